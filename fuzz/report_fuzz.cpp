@@ -7,7 +7,6 @@
 #include "platform/MemoryScrollBox.h"
 #include "platform/Stream.h"
 #include "platform/UserInterface.h"
-#include "preview/ImageBlockDecoder.h"
 #include "preview/TFilePreview.h"
 #include "reader/TReportScanner.h"
 
@@ -53,7 +52,6 @@ void Play(TMemoryStream& stream) {
     preview.Stream = &stream;
     preview.SetStreamMode(smUser);
     preview.SetScrollBox(&box);
-    preview.OnDecodeImage = DecodeImageBlock;
     preview.SetZoomFactor(10);
     preview.Start();
     if (preview.Printing)

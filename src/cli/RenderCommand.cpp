@@ -8,7 +8,6 @@
 #include "platform/ImageFile.h"
 #include "platform/MemoryScrollBox.h"
 #include "platform/Stream.h"
-#include "preview/ImageBlockDecoder.h"
 #include "preview/TFilePreview.h"
 
 #include <string>
@@ -139,7 +138,6 @@ int RunRender(std::span<const std::string_view> args, std::FILE* out) {
     preview.SetFileName(o.file);
     preview.SetStreamMode(smFile);
     preview.SetScrollBox(&box);
-    preview.OnDecodeImage = DecodeImageBlock;
     preview.RulerType = o.rulers;
     preview.MarginPercent = o.margin;
     preview.MarginMethod = o.marginMethod;

@@ -3,7 +3,6 @@
 #include "cli/CliCommand.h"
 #include "cli/PageRangeArgument.h"
 #include "cli/UsageError.h"
-#include "preview/ImageBlockDecoder.h"
 #include "preview/TTextExtractor.h"
 
 #include <string>
@@ -30,7 +29,6 @@ int RunText(std::span<const std::string_view> args, std::FILE* out) {
     TTextExtractor extractor(nullptr);
     extractor.SetFileName(std::string(positional[0]));
     extractor.SetStreamMode(smFile);
-    extractor.OnDecodeImage = DecodeImageBlock;
     if (!extractor.Open())
         return 1;
     int32_t last = pages.Last == 0 ? extractor.TotalPages : pages.Last;

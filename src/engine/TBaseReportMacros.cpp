@@ -8,7 +8,8 @@
 #include "platform/UserInterface.h"
 
 #include <algorithm>
-#include <cctype>
+#include <optional>
+#include <string_view>
 
 namespace rpt {
 
@@ -76,14 +77,14 @@ void TBaseReport::ExpandMacros(std::string& text) {
         size_t changedAt = std::string::npos;
         const size_t p = text.find(kNumberedMarker, from);
         if (p != std::string::npos) {
-            const std::string digits = text.substr(p + kMarkerLength, 2);
-            // Two decimal digits, not cut short by the end of the text.
-            if (digits.size() < 2 || !std::isdigit(static_cast<unsigned char>(digits[0])) ||
-                !std::isdigit(static_cast<unsigned char>(digits[1])))
-                throw EConvertError("'" + digits + "' is not a valid integer value");
-            const int32_t number = (digits[0] - '0') * 10 + (digits[1] - '0');
+            // The two characters are read as a number the way the platform
+            // reads one ("-1", "$F" and "7" at the end of the text convert);
+            // a number that does not convert stands for nothing rather than
+            // failing the whole report.
+            const std::optional<int32_t> number =
+                TryStrToInt(std::string_view(text).substr(p + kMarkerLength, 2));
             text.erase(p, kNumberedLength);
-            text.insert(p, MacroText(number));
+            text.insert(p, number ? MacroText(*number) : std::string());
             changedAt = p;
         }
         const size_t q = text.find(kVariableMarker, from);

@@ -12,6 +12,7 @@
 #include "platform/Stream.h"
 #include "platform/UserInterface.h"
 #include "reader/GraphicFactory.h"
+#include "reader/ImageBlockDecoder.h"
 
 #include <ctime>
 #include <unordered_set>
@@ -38,6 +39,7 @@ TFilePrinter::TFilePrinter(TComponent* owner) : TCanvasReport(owner) {
     SetUnitsFactor(1);
     DirectLines = true;
     NextOrientation = 2;
+    OnDecodeImage = DecodeImageBlock;
 }
 
 TFilePrinter::~TFilePrinter() {
@@ -188,27 +190,29 @@ void TFilePrinter::GotoPage(int32_t n) {
         ReadPageRecordAt(CurPagePos);
         return;
     }
-    // Links that lead back to a record already passed would walk for ever:
-    // such a chain is as malformed as a record without its marker.
-    std::unordered_set<int32_t> visited;
-    if (CurrentPage != 0)
-        visited.insert(CurPagePos);
-    auto step = [&](int32_t link) {
-        if (link <= 0) {
-            ReadPageRecordAt(CurPagePos);
-            return false;
+    // A walk goes back, then forward, and may pass a record in both
+    // directions (a chain with a gap in its numbers, or a current page beyond
+    // the chain's end). Only a record met twice in one direction means links
+    // that would walk for ever: such a chain is as malformed as a record
+    // without its marker.
+    auto walk = [&](auto goOn, int32_t TFilePrinter::*link) {
+        std::unordered_set<int32_t> visited;
+        if (CurrentPage != 0)
+            visited.insert(CurPagePos);
+        while (goOn()) {
+            const int32_t next = this->*link;
+            if (next <= 0) {
+                ReadPageRecordAt(CurPagePos);
+                return false;
+            }
+            if (!visited.insert(next).second)
+                UnexpectedCode();
+            ReadPageRecordAt(next);
         }
-        if (!visited.insert(link).second)
-            UnexpectedCode();
-        ReadPageRecordAt(link);
         return true;
     };
-    while (target < CurrentPage)
-        if (!step(PrevPagePos))
-            return;
-    while (target > CurrentPage)
-        if (!step(NextPagePos))
-            return;
+    if (walk([&] { return target < CurrentPage; }, &TFilePrinter::PrevPagePos))
+        walk([&] { return target > CurrentPage; }, &TFilePrinter::NextPagePos);
 }
 
 // ---- operand readers ----
@@ -298,17 +302,28 @@ void TFilePrinter::ApplyFont(const TFontValue& font) {
     FontRecord.Rotation = font.Rotation;
 }
 
-void TFilePrinter::ReadFontDesc() { ApplyFont(Decoder().FontDesc()); }
+void TFilePrinter::ReadFontDesc() {
+    TFontValue font = Decoder().FontDesc();
+    ExpandMacros(font.Name);
+    ApplyFont(font);
+}
 
 std::vector<TOperandValue> TFilePrinter::ReadOperands(const TCommandSpec& command) {
     TReportDecoder in = Decoder();
     std::vector<TOperandValue> values;
     values.reserve(command.Operands.size());
     for (const TOperandSpec& operand : command.Operands) {
-        if (operand.Kind == TOperandKind::okString)
+        if (operand.Kind == TOperandKind::okString) {
             values.emplace_back(ReadString());
-        else
-            values.push_back(in.Operand(operand.Kind));
+            continue;
+        }
+        TOperandValue value = in.Operand(operand.Kind);
+        // The Strings inside a description are Strings like any other.
+        if (auto* font = std::get_if<TFontValue>(&value))
+            ExpandMacros(font->Name);
+        else if (auto* image = std::get_if<TImageValue>(&value))
+            ExpandMacros(image->Type);
+        values.push_back(std::move(value));
     }
     return values;
 }

@@ -163,11 +163,25 @@ TEST_F(Macros, ManyMarkersInOneTextAreAllExpanded) {
     EXPECT_EQ(text, std::string(5000, '1'));
 }
 
-TEST_F(Macros, ANumberedMarkerWithoutTwoDigitsIsAConversionError) {
+// The two characters go through the platform's integer conversion, modulo
+// 256; what does not convert stands for nothing and never fails the text.
+TEST_F(Macros, ANumberedMarkerWithoutTwoPlainDigitsConvertsOrStandsForNothing) {
     TestReport report(nullptr);
-    for (std::string text : {std::string("\xFD$QLCMx1"), std::string("end \xFD$QLCM1"), std::string("\xFD$QLCM$A"), std::string("\xFD$QLCM-1"),
-                             std::string("\xFD$QLCM")}) {
-        EXPECT_THROW(report.ExpandMacros(text), EConvertError);
+    report.FirstPage = 2;
+    report.TotalPages = 12;
+    const std::string marker = "\xFD$QLCM";
+    const struct {
+        std::string text, expanded;
+    } cases[] = {
+        {marker + "+8|", "2|"},       {marker + "$A|", "12|"},
+        {"end " + marker + "8", "end 2"}, {marker + "-1|", "|"},
+        {marker + "x1|", "|"},        {marker + "1x|", "|"},
+        {"end " + marker, "end "},     {"end " + marker + "-", "end "},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_NO_THROW(report.ExpandMacros(text)) << c.text;
+        EXPECT_EQ(text, c.expanded) << c.text;
     }
 }
 

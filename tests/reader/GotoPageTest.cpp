@@ -72,6 +72,35 @@ TEST(GotoPage, ReadsThePageSpareByteBeforeFormat2000) {
     EXPECT_EQ(p.Input().Position(), w.PageOffset(0) + 12);
 }
 
+// A walk goes back and then forward; passing a record once in each direction
+// is no loop.
+TEST(GotoPage, PassesARecordOnceInEachDirection) {
+    {
+        SCOPED_TRACE("typing page 3 from page 5 in a chain numbered 1, 2, 4, 5, 6");
+        ReportWriter w(2018);
+        w.Header();
+        for (int16_t number : {1, 2, 4, 5, 6})
+            w.BeginPage({.number = number}).Command(Code::PrintLeft).Single(1)
+                .String("page " + std::to_string(number)).Single(1).EndPage();
+        RecordingFilePrinter p;
+        p.Load(w.Finish());
+        EXPECT_EQ(Played(p, 5), "PrintLeft(page 5,1) y=1");
+        EXPECT_EQ(Played(p, 3), "PrintLeft(page 4,1) y=1");
+        EXPECT_EQ(p.CurrentPage, 4);
+    }
+    {
+        SCOPED_TRACE("pages 7 and 6 of a five-page chain, in reverse as a print job counts them");
+        ReportWriter w = FivePages();
+        RecordingFilePrinter p;
+        p.Load(w.Finish());
+        EXPECT_EQ(Played(p, 7), "PrintLeft(page 5,1) y=1");
+        p.CurrentPage = 7;
+        EXPECT_EQ(Played(p, 6), "PrintLeft(page 5,1) y=1");
+        p.CurrentPage = 6;
+        EXPECT_EQ(Played(p, 4), "PrintLeft(page 4,1) y=1");
+    }
+}
+
 TEST(GotoPage, RaisesTheReaderErrorWhenTheLinksLoop) {
     struct Case {
         const char* name;

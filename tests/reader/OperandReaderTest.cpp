@@ -242,6 +242,24 @@ TEST(ReadFontDesc, ReadsCharsetAndRotationOnlyWhereTheVersionHasThem) {
     }
 }
 
+// The face name of a font description and the type of an image block are
+// Strings, and Strings have their macros expanded wherever they stand.
+TEST(Descriptions, ExpandTheMacrosOfTheirStrings) {
+    const std::string totalPages = "\xFD$QLCM10";
+    ReportWriter w(2018);
+    w.Header({.totalPages = 7});
+    w.Font({.name = "Face" + totalPages});
+    w.Font({.name = "Name" + totalPages});
+    w.ImageBlock(Bytes(3, 1), "Type" + totalPages, 1, 1, 2, 2);
+    Operands o(w);
+    o.p.ReadFontDesc();
+    EXPECT_EQ(o.p.FontRecord.Name, "Face7");
+    const auto font = o.p.ReadOperands(*FindCommand(50));
+    EXPECT_EQ(std::get<TFontValue>(font.at(0)).Name, "Name7");
+    const auto image = o.p.ReadOperands(*FindCommand(36));
+    EXPECT_EQ(std::get<TImageValue>(image.at(0)).Type, "Type7");
+}
+
 TEST(ExpectCode, MarksTheJobAbortedBeforeRaising) {
     ReportWriter w = After(2018);
     w.Byte('Q');

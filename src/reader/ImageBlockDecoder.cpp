@@ -1,4 +1,4 @@
-#include "preview/ImageBlockDecoder.h"
+#include "reader/ImageBlockDecoder.h"
 
 #include "platform/Graphics.h"
 #include "platform/ImageFile.h"
