@@ -2,14 +2,27 @@
 
 #include "platform/Exceptions.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <clocale>
 #include <cstdlib>
+#include <locale.h>
 #include <limits>
 
 namespace rpt {
+
+namespace {
+
+// The process locale follows the user's desktop (the windowing library sets
+// it at start), but the system's numbers always take "." as the decimal
+// point, so the C library is asked with a locale of its own.
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+} // namespace
 
 std::optional<int32_t> TryStrToInt(std::string_view text) {
     if (text.empty())
@@ -88,8 +101,7 @@ std::optional<double> TryStrToFloat(std::string_view text) {
         return std::nullopt;
     std::string copy(text);
     char* end = nullptr;
-    errno = 0;
-    double value = std::strtod(copy.c_str(), &end);
+    double value = strtod_l(copy.c_str(), &end, CLocale());
     if (end != copy.c_str() + copy.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -110,9 +122,11 @@ double StrToFloat(std::string_view text) {
 std::string IntToStr(int64_t value) { return std::to_string(value); }
 
 std::string FloatToStrFixed(double value, int decimals) {
+    // The largest double has 309 digits before the point.
     char buffer[512];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                            std::chars_format::fixed, std::clamp(decimals, 0, 150));
+    return error == std::errc() ? std::string(buffer, end) : std::string();
 }
 
 std::string UpperCaseAscii(std::string_view text) {

@@ -2,7 +2,7 @@
 // Strict number conversion: the whole text must be the number. Whole numbers
 // take an optional sign and decimal digits, or "$" and hexadecimal digits;
 // floating numbers take "." as the decimal point and an optional exponent.
-// Failures raise EConvertError with the platform's message.
+// None of them depends on the process locale. Failures raise EConvertError with the platform's message.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,7 +16,8 @@ int32_t StrToInt(std::string_view text);  // "'x' is not a valid integer value"
 double StrToFloat(std::string_view text); // "'x' is not a valid floating point value"
 
 std::string IntToStr(int64_t value);
-// Fixed notation with the given number of decimals, "." as decimal point.
+// Fixed notation with the given number of decimals (at most 150), "." as
+// decimal point in every locale.
 std::string FloatToStrFixed(double value, int decimals);
 
 // ASCII letter case only, as the file's 8-bit texts are compared.

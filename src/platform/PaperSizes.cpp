@@ -1,8 +1,9 @@
 #include "platform/PaperSizes.h"
 
+#include "platform/Convert.h"
+
 #include <array>
 #include <cstdlib>
-#include <cstdio>
 
 namespace rpt {
 
@@ -51,10 +52,10 @@ int16_t PaperCodeForSize(int32_t width, int32_t length) {
 std::string MediaNameForSize(int32_t width, int32_t length) {
     if (const auto paper = PaperByCode(PaperCodeForSize(width, length)))
         return paper->MediaName;
-    char name[64];
-    std::snprintf(name, sizeof name, "custom_%.2fx%.2fmm_%.2fx%.2fmm", width / 100.0,
-                  length / 100.0, width / 100.0, length / 100.0);
-    return name;
+    // CUPS reads the size with "." as decimal point, whatever the locale.
+    const std::string size =
+        FloatToStrFixed(width / 100.0, 2) + "x" + FloatToStrFixed(length / 100.0, 2) + "mm";
+    return "custom_" + size + "_" + size;
 }
 
 } // namespace rpt

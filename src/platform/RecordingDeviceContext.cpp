@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <locale>
 #include <sstream>
 #include <utility>
 
@@ -17,6 +18,7 @@ std::string Hex8(uint32_t value) {
 
 std::string Number(double value) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << value;
     return out.str();
 }

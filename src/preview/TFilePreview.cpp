@@ -143,6 +143,14 @@ TFilePreview::FitGeometry TFilePreview::Fit() {
                        XDPI * PageWidth, YDPI * PageHeight, MarginPercent};
 }
 
+namespace {
+
+// A box smaller than the page's margins would give a zoom below the smallest
+// one, or below zero, and no bitmap could be made for it.
+double AtLeastSmallestZoom(double zoom) { return zoom >= 10 ? zoom : 10; }
+
+} // namespace
+
 double TFilePreview::ZoomPageWidthFactor() {
     const auto [w, h, pw, ph, p] = Fit();
     double z, m;
@@ -159,7 +167,7 @@ double TFilePreview::ZoomPageWidthFactor() {
         else
             z = (w - (BoxBorderWidth + 2 * m + VScrollWidth)) / pw;
     }
-    return z * 100;
+    return AtLeastSmallestZoom(z * 100);
 }
 
 double TFilePreview::ZoomPageFactor() {
@@ -173,7 +181,7 @@ double TFilePreview::ZoomPageFactor() {
         zx = (w - 4 - 2 * m) / pw;
         zy = (h - 4 - 2 * m) / ph;
     }
-    return (zx > zy ? zy : zx) * 100;
+    return AtLeastSmallestZoom((zx > zy ? zy : zx) * 100);
 }
 
 // Page numbers are formed as unsigned 16-bit values, as the chain walk takes

@@ -79,6 +79,11 @@ TEST(ApplyFormatCodes, ChangesTheCurrentFont) {
         {"\x01" "HX\x04", [](const TFontRecord& r) { return r.Pitch == 0; }, "H X leaves it"},
         {"\x01" "Z10\x04", [](const TFontRecord& r) { return std::abs(r.Size - 10) < 0.1; },
          "Z 10 is ten points"},
+        // A report read on another machine than the one that wrote it.
+        {"\x01" "Z20.5\x04", [](const TFontRecord& r) { return std::abs(r.Size - 20.5) < 0.2; },
+         "Z 20.5 with a point"},
+        {"\x01" "Z20,5\x04", [](const TFontRecord& r) { return std::abs(r.Size - 20.5) < 0.2; },
+         "Z 20,5 with a comma"},
         {"\x01" "C255\x02r\x04", [](const TFontRecord& r) { return r.Color == 0; },
          "r resets the colour"},
     };

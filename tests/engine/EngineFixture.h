@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,10 +19,11 @@
 
 namespace rpt::test {
 
+// As "%g" writes it, with "." in every locale.
 inline std::string Num(double v) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
+    return std::string(buffer, end);
 }
 
 class TestReport : public TBaseReport {

@@ -5,6 +5,8 @@
 #include "platform/Exceptions.h"
 #include "platform/UserInterface.h"
 
+#include <QLocale>
+
 namespace rpt {
 namespace {
 
@@ -73,6 +75,18 @@ TEST_F(Macros, DatesAndTimesAreTheJobsMomentInTheLocalesFormats) {
     EXPECT_EQ(report.MacroText(7), "14:05");
     EXPECT_EQ(report.MacroText(0), FormatDateTime("ddddd", report.JobDateTime));
     EXPECT_EQ(report.MacroText(5), FormatDateTime("tt", report.JobDateTime));
+}
+
+// The runs under pt_BR.UTF-8 show a Portuguese desktop's formats.
+TEST_F(Macros, DatesFollowTheUsersLocale) {
+    if (QLocale::system().name() != QStringLiteral("pt_BR"))
+        GTEST_SKIP() << "needs the pt_BR.UTF-8 locale";
+    TestReport report(nullptr);
+    report.JobDateTime = EncodeDate(2026, 12, 11) + EncodeTime(14, 5, 9, 0);
+    EXPECT_EQ(report.MacroText(0), "11/12/2026");
+    EXPECT_EQ(report.MacroText(3), "11/12/26");
+    EXPECT_EQ(report.MacroText(4), "14:05");
+    EXPECT_EQ(report.MacroText(7), "14:05");
 }
 
 TEST_F(Macros, ThePrinterNamesAreThePreviewsInThePreview) {

@@ -1,5 +1,7 @@
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
+#include "platform/PaperSizes.h"
+#include "fixture/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,25 @@ TEST(StrictConversion, WholeNumbersMustBeTheWholeText) {
     EXPECT_THROW(StrToInt("x"), EConvertError);
 }
 
-TEST(StrictConversion, FloatsTakeAPointAndNothingElse) {
+// The user's locale decides the C library's decimal separator; the system's
+// own numbers take "." in every one.
+class NumbersInEveryLocale : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        if (!locale_.Active())
+            GTEST_FAIL() << "locale " << GetParam() << " is not available";
+    }
+
+private:
+    fixture::ScopedLocale locale_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, NumbersInEveryLocale, testing::Values("C", "pt_BR.UTF-8"),
+                         [](const auto& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
+                         });
+
+TEST_P(NumbersInEveryLocale, FloatsTakeAPointAndNothingElse) {
     struct Case {
         const char* text;
         std::optional<double> value;
@@ -34,7 +54,13 @@ TEST(StrictConversion, FloatsTakeAPointAndNothingElse) {
     EXPECT_THROW(StrToFloat("150,5"), EConvertError);
 }
 
-TEST(StrictConversion, FixedNotationUsesAPoint) {
+TEST_P(NumbersInEveryLocale, FixedNotationUsesAPoint) {
     EXPECT_EQ(FloatToStrFixed(100, 1), "100.0");
     EXPECT_EQ(FloatToStrFixed(67.1568, 1), "67.2");
+    EXPECT_EQ(FloatToStrFixed(-0.25, 2), "-0.25");
+    EXPECT_EQ(FloatToStrFixed(1e300, 1).size(), 303u);
+}
+
+TEST_P(NumbersInEveryLocale, CustomMediaNamesUseAPoint) {
+    EXPECT_EQ(MediaNameForSize(12345, 23456), "custom_123.45x234.56mm_123.45x234.56mm");
 }

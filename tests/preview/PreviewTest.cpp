@@ -4,6 +4,7 @@
 #include "fixture/ReportWriter.h"
 #include "platform/Graphics.h"
 #include "platform/MemoryScrollBox.h"
+#include "platform/Rounding.h"
 #include "platform/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,20 @@ TEST(PreviewZoom, ValuesAreHeldToTheRangeAndNegativeOnesFit) {
     p.preview.SetZoomFactor(195);
     p.preview.ZoomIn();
     EXPECT_DOUBLE_EQ(p.preview.GetZoomFactor(), 200);
+}
+
+TEST(PreviewZoom, FittingIntoATooSmallBoxGivesTheSmallestZoom) {
+    for (const auto method : {mmFixed, mmScaled}) {
+        Preview p(Report(1), 30, 20);
+        p.preview.MarginPercent = 2.5;
+        p.preview.MarginMethod = method;
+        p.preview.Start();
+        EXPECT_EQ(p.preview.ZoomPageFactor(), 10);
+        EXPECT_EQ(p.preview.ZoomPageWidthFactor(), 10);
+        p.preview.SetZoomFactor(-1);
+        EXPECT_EQ(p.preview.GetZoomFactor(), 10);
+        EXPECT_EQ(p.preview.PageImage()->Width(), Round(816 * 0.1));
+    }
 }
 
 TEST(PreviewPages, SteppingStopsAtTheEndsOfTheChain) {

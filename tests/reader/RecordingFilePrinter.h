@@ -9,6 +9,7 @@
 #include "platform/UserInterface.h"
 #include "reader/TFilePrinter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,10 +17,11 @@
 
 namespace rpt::testing {
 
+// As "%g" writes it, with "." in every locale.
 inline std::string Num(double v) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
-    return buffer;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
+    return std::string(buffer, end);
 }
 
 inline std::string Str(const TRect& r) {

@@ -56,7 +56,7 @@ TEST_F(ViewerTest, TypedZoomGoesToThePreviewWithItsRules) {
     };
     const Case cases[] = {
         {"150", "150.0", 150}, {"500", "200.0", 200}, {"5", "10.0", 10},
-        {"12.34", "12.3", 12.34}, {"1.5e2", "150.0", 150},
+        {"12.34", "12.3", 12.34}, {"150.5", "150.5", 150.5}, {"1.5e2", "150.0", 150},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
