@@ -6,8 +6,8 @@
 
 namespace rpt {
 
-TMemoryImage::TMemoryImage(TComponent* owner, int32_t dpiX, int32_t dpiY)
-    : TImage(owner), dpiX_(dpiX), dpiY_(dpiY) {}
+TMemoryImage::TMemoryImage(TComponent* owner, int32_t dpiX, int32_t dpiY, double pixelRatio)
+    : TImage(owner), dpiX_(dpiX), dpiY_(dpiY), pixelRatio_(pixelRatio) {}
 
 void TMemoryImage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
     left_ = left;
@@ -66,7 +66,7 @@ void TMemoryScrollBox::SetVertPosition(int32_t position) {
 }
 
 TImage* TMemoryScrollBox::CreateImage(TComponent* owner) {
-    return new TMemoryImage(owner ? owner : this, dpiX_, dpiY_);
+    return new TMemoryImage(owner ? owner : this, dpiX_, dpiY_, pixelRatio_);
 }
 
 } // namespace rpt

@@ -8,7 +8,7 @@ namespace rpt {
 
 class TMemoryImage : public TImage {
 public:
-    TMemoryImage(TComponent* owner, int32_t dpiX, int32_t dpiY);
+    TMemoryImage(TComponent* owner, int32_t dpiX, int32_t dpiY, double pixelRatio = 1);
     int32_t Left() const override { return left_; }
     int32_t Top() const override { return top_; }
     int32_t Width() const override { return width_; }
@@ -17,11 +17,13 @@ public:
     void SetPicture(const TBitmap& bitmap) override;
     int32_t PixelsPerInchX() const override { return dpiX_; }
     int32_t PixelsPerInchY() const override { return dpiY_; }
+    double DevicePixelRatio() const override { return pixelRatio_; }
     const Dib& Picture() const { return picture_; }
 
 private:
     int32_t left_ = 0, top_ = 0, width_ = 100, height_ = 100;
     int32_t dpiX_, dpiY_;
+    double pixelRatio_;
     Dib picture_;
 };
 
@@ -37,6 +39,8 @@ public:
     int32_t ClientHeight() const override;
     TColor Color() const override { return color_; }
     void SetColor(TColor color) { color_ = color; }
+    // The screen's device pixel ratio that images made from now on report.
+    void SetDevicePixelRatio(double ratio) { pixelRatio_ = ratio; }
     TScrollBarState HorzScrollBar() const override { return horz_; }
     TScrollBarState VertScrollBar() const override { return vert_; }
     void SetHorzRange(int32_t range) override;
@@ -50,6 +54,7 @@ private:
     bool VertShown() const;
     int32_t width_, height_, dpiX_, dpiY_, border_, scrollBar_;
     TColor color_ = clBtnFace;
+    double pixelRatio_ = 1;
     TScrollBarState horz_, vert_;
 };
 

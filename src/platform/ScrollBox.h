@@ -19,12 +19,17 @@ public:
     virtual int32_t Top() const = 0;
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;
+    // Place and size in the screen's logical pixels.
     virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
-    // Takes a copy of the bitmap's pixels.
+    // Takes a copy of the bitmap's pixels, which are device pixels: the image
+    // shows them at its device pixel ratio, one bitmap pixel per screen pixel.
     virtual void SetPicture(const TBitmap& bitmap) = 0;
-    // The resolution of the screen the image is shown on.
+    // The logical resolution of the screen the image is shown on.
     virtual int32_t PixelsPerInchX() const = 0;
     virtual int32_t PixelsPerInchY() const = 0;
+    // Screen pixels per logical pixel: 2 on a screen scaled by 2, 1.5 on one
+    // scaled by 1.5. The screen's real resolution is the logical one times this.
+    virtual double DevicePixelRatio() const = 0;
 };
 
 struct TScrollBarState {

@@ -8,6 +8,8 @@
 #include "platform/ScrollBox.h"
 #include "platform/UserInterface.h"
 
+#include <cmath>
+
 namespace rpt {
 
 TFilePreview::TFilePreview(TComponent* owner) : TFilePrinter(owner) {}
@@ -89,8 +91,14 @@ void TFilePreview::Start() {
 
     DevOffsetX = 0;
     DevOffsetY = 0;
-    XDPI = pageImage_->PixelsPerInchX();
-    YDPI = pageImage_->PixelsPerInchY();
+    // The page is played at the screen's real resolution, so a scaled screen
+    // shows it as sharp as its pixels allow.
+    logicalPpiX_ = pageImage_->PixelsPerInchX();
+    logicalPpiY_ = pageImage_->PixelsPerInchY();
+    const double ratio = pageImage_->DevicePixelRatio();
+    pixelRatio_ = std::isfinite(ratio) && ratio > 0 && ratio <= 16 ? ratio : 1;
+    XDPI = Round(logicalPpiX_ * pixelRatio_);
+    YDPI = Round(logicalPpiY_ * pixelRatio_);
 
     // A file that cannot be opened has had its error box; the preview stays idle.
     if (!OpenStream()) {
@@ -140,7 +148,7 @@ TFilePreview::FitGeometry TFilePreview::Fit() {
         RaiseError(Translate("ScrollBox must be assigned for FilePreview component"));
     return FitGeometry{double(scrollBox_->Width() - shadowDepth_ - LeftRulerWidth),
                        double(scrollBox_->Height() - shadowDepth_ - TopRulerHeight),
-                       XDPI * PageWidth, YDPI * PageHeight, MarginPercent};
+                       logicalPpiX_ * PageWidth, logicalPpiY_ * PageHeight, MarginPercent};
 }
 
 namespace {

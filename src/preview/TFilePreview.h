@@ -81,16 +81,27 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    // The scroll box less shadow and rulers, and the page at 100 %, in pixels.
+    // The scroll box less shadow and rulers, and the page at 100 %, in the
+    // screen's logical pixels.
     struct FitGeometry {
         double Width, Height, PageWidth, PageHeight, MarginPercent;
     };
+    // The page bitmap's layout in device pixels: its size, the shadow's
+    // depth, the ruler strips' widths and one logical pixel (outlines, ticks).
+    struct FrameLayout {
+        int32_t Width, Height, Shadow, LeftRuler, TopRuler, Line;
+    };
     FitGeometry Fit();
     void MeasureScrollBox();
-    void DrawFrame(int32_t bitmapWidth, int32_t bitmapHeight);
-    void DrawRulers(int32_t bitmapWidth, int32_t bitmapHeight);
-    void DrawGrid(int32_t bitmapWidth, int32_t bitmapHeight);
-    void FrameRectangle(TColor pen, TColor brush, int32_t l, int32_t t, int32_t r, int32_t b);
+    // A length of the frame in logical pixels as device pixels, and back.
+    int32_t FramePixels(int32_t logical) const;
+    int32_t LogicalPixels(int32_t device) const;
+    void DrawFrame(const FrameLayout& frame);
+    void DrawRulers(const FrameLayout& frame);
+    void DrawGrid(const FrameLayout& frame);
+    // An outline `line` pixels wide in `pen` around an interior in `brush`,
+    // right and bottom edges exclusive.
+    void FrameRectangle(TColor pen, TColor brush, const TRect& rect, int32_t line);
 
     TScrollBox* scrollBox_ = nullptr;
     TImage* pageImage_ = nullptr;
@@ -98,6 +109,12 @@ private:
     TPen gridPen_;
     bool monochrome_ = false;
     int32_t shadowDepth_ = 0;
+    // The screen's logical resolution and device pixel ratio, taken by Start:
+    // XDPI and YDPI are their products, the frame's fixed sizes and the
+    // scroll box's geometry stay logical.
+    int32_t logicalPpiX_ = 96;
+    int32_t logicalPpiY_ = 96;
+    double pixelRatio_ = 1;
 };
 
 } // namespace rpt

@@ -11,6 +11,7 @@
 #include "platform/ScrollBox.h"
 #include "platform/UserInterface.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rpt {
@@ -68,11 +69,44 @@ private:
 
 } // namespace
 
-void TFilePreview::FrameRectangle(TColor pen, TColor brush, int32_t l, int32_t t, int32_t r,
-                                  int32_t b) {
-    SetPen(pen, psSolid, 1, pmCopy);
+int32_t TFilePreview::FramePixels(int32_t logical) const {
+    if (logical <= 0)
+        return 0;
+    return std::max(1, Round(logical * pixelRatio_));
+}
+
+// The image covers the whole bitmap; at a fractional ratio its last logical
+// pixel may reach past the bitmap's last device pixel.
+int32_t TFilePreview::LogicalPixels(int32_t device) const {
+    return static_cast<int32_t>(std::ceil(device / pixelRatio_ - 1e-9));
+}
+
+namespace {
+
+void FillArea(TCanvas& canvas, int32_t l, int32_t t, int32_t r, int32_t b) {
+    if (r > l && b > t)
+        canvas.FillRect(TRect{l, t, r, b});
+}
+
+} // namespace
+
+// Filled as strips, so every pixel is written once and the outline can be as
+// wide as a logical pixel is on the screen.
+void TFilePreview::FrameRectangle(TColor pen, TColor brush, const TRect& r, int32_t line) {
+    TCanvas& canvas = GetCanvas();
+    SetBrush(pen, bsSolid, nullptr);
+    if (pen == brush || r.Right - r.Left <= 2 * line || r.Bottom - r.Top <= 2 * line) {
+        FillArea(canvas, r.Left, r.Top, r.Right, r.Bottom);
+    } else {
+        FillArea(canvas, r.Left, r.Top, r.Right, r.Top + line);
+        FillArea(canvas, r.Left, r.Bottom - line, r.Right, r.Bottom);
+        FillArea(canvas, r.Left, r.Top + line, r.Left + line, r.Bottom - line);
+        FillArea(canvas, r.Right - line, r.Top + line, r.Right, r.Bottom - line);
+        SetBrush(brush, bsSolid, nullptr);
+        FillArea(canvas, r.Left + line, r.Top + line, r.Right - line, r.Bottom - line);
+    }
     SetBrush(brush, bsSolid, nullptr);
-    GetCanvas().Rectangle(l, t, r, b);
+    SetPen(pen, psSolid, 1, pmCopy);
 }
 
 void TFilePreview::PrintPage(int32_t n) {
@@ -82,8 +116,8 @@ void TFilePreview::PrintPage(int32_t n) {
         SetShadowDepth(0);
     LeftRulerWidth = HasVerticalRuler(RulerType) ? kRulerSize : 0;
     TopRulerHeight = HasHorizontalRuler(RulerType) ? kRulerSize : 0;
-    DevOffsetX = LeftRulerWidth;
-    DevOffsetY = TopRulerHeight;
+    DevOffsetX = FramePixels(LeftRulerWidth);
+    DevOffsetY = FramePixels(TopRulerHeight);
 
     PageGuard guard(*this);
     GotoPage(static_cast<uint16_t>(n));
@@ -98,76 +132,82 @@ void TFilePreview::PrintPage(int32_t n) {
 
     // A page size that is not a positive number, or one whose bitmap would be
     // beyond any screen, is refused before anything is allocated.
-    const int32_t sd = shadowDepth_ > 0 ? shadowDepth_ : 0;
-    double pw = XDPI * PageWidth;
-    double sheetWidth = pw * ZoomFactor / 100;
+    const int32_t sd = FramePixels(shadowDepth_);
+    const int32_t ox = DevOffsetX, oy = DevOffsetY;
+    double sheetWidth = XDPI * PageWidth * ZoomFactor / 100;
     double sheetHeight = YDPI * PageHeight * ZoomFactor / 100;
     if (!(PageWidth > 0) || !(PageHeight > 0) || !std::isfinite(sheetWidth) ||
-        !std::isfinite(sheetHeight) || sheetWidth + sd + LeftRulerWidth > 1e6 ||
-        sheetHeight + sd + TopRulerHeight > 1e6 ||
-        (Round(sheetWidth) + sd + LeftRulerWidth) * double(Round(sheetHeight) + sd + TopRulerHeight) >
+        !std::isfinite(sheetHeight) || sheetWidth + sd + ox > 1e6 || sheetHeight + sd + oy > 1e6 ||
+        (Round(sheetWidth) + sd + ox) * double(Round(sheetHeight) + sd + oy) >
             double(kMaxBitmapPixels))
         RaiseError(Translate("Invalid page size in report file."));
 
+    // The margin lies in the scroll box, so it is logical pixels.
+    double pw = logicalPpiX_ * PageWidth;
     int32_t margin = MarginMethod == mmScaled ? Round(pw * MarginPercent / 100 * ZoomFactor / 100)
                                               : Round(pw * MarginPercent / 100);
-    int32_t bw = Round(sheetWidth) + sd + LeftRulerWidth;
-    int32_t bh = Round(sheetHeight) + sd + TopRulerHeight;
-    pageBitmap_->SetSize(bw, bh);
+    const FrameLayout frame{Round(sheetWidth) + sd + ox, Round(sheetHeight) + sd + oy, sd, ox, oy,
+                            FramePixels(1)};
+    pageBitmap_->SetSize(frame.Width, frame.Height);
 
-    DrawFrame(bw, bh);
+    DrawFrame(frame);
     if (RulerType != rtNone)
-        DrawRulers(bw, bh);
-    FrameRectangle(clBlack, kSheetColor, LeftRulerWidth, TopRulerHeight, bw - sd, bh - sd);
-    DrawGrid(bw, bh);
+        DrawRulers(frame);
+    FrameRectangle(clBlack, kSheetColor, TRect{ox, oy, frame.Width - sd, frame.Height - sd},
+                   frame.Line);
+    DrawGrid(frame);
 
     TFilePrinter::PrintPage(n);
 
+    const int32_t width = LogicalPixels(frame.Width), height = LogicalPixels(frame.Height);
     if (pageImage_) {
-        pageImage_->SetBounds(margin, margin, bw, bh);
+        pageImage_->SetBounds(margin, margin, width, height);
         pageImage_->SetPicture(*pageBitmap_);
     }
     if (scrollBox_) {
         scrollBox_->SetHorzPosition(horz.Position);
-        scrollBox_->SetHorzRange(bw + 2 * margin);
+        scrollBox_->SetHorzRange(width + 2 * margin);
         scrollBox_->SetVertPosition(vert.Position);
-        scrollBox_->SetVertRange(bh + 2 * margin);
+        scrollBox_->SetVertRange(height + 2 * margin);
     }
 }
 
-void TFilePreview::DrawFrame(int32_t bw, int32_t bh) {
-    const int32_t sd = shadowDepth_ > 0 ? shadowDepth_ : 0;
-    const int32_t ox = LeftRulerWidth, oy = TopRulerHeight;
+void TFilePreview::DrawFrame(const FrameLayout& f) {
+    const int32_t bw = f.Width, bh = f.Height, sd = f.Shadow, ox = f.LeftRuler, oy = f.TopRuler;
     TColor background = scrollBox_ ? scrollBox_->Color() : clBtnFace;
-    FrameRectangle(background, background, 0, bh - sd, sd + ox, bh);
-    FrameRectangle(clBlack, clBlack, bw - sd, sd + oy, bw, bh);
-    FrameRectangle(background, background, bw - sd, 0, bw, sd + oy);
-    FrameRectangle(clBlack, clBlack, sd + ox, bh - sd, bw, bh);
+    FrameRectangle(background, background, TRect{0, bh - sd, sd + ox, bh}, f.Line);
+    FrameRectangle(clBlack, clBlack, TRect{bw - sd, sd + oy, bw, bh}, f.Line);
+    FrameRectangle(background, background, TRect{bw - sd, 0, bw, sd + oy}, f.Line);
+    FrameRectangle(clBlack, clBlack, TRect{sd + ox, bh - sd, bw, bh}, f.Line);
 
     if (ox > 0 && oy > 0)
-        FrameRectangle(kRulerCorner, kRulerCorner, 0, 0, ox, oy);
+        FrameRectangle(kRulerCorner, kRulerCorner, TRect{0, 0, ox, oy}, f.Line);
     if (HasHorizontalRuler(RulerType))
-        FrameRectangle(clBlack, clBlack, bw - sd, sd, bw, oy + sd);
+        FrameRectangle(clBlack, clBlack, TRect{bw - sd, sd, bw, oy + sd}, f.Line);
     if (HasVerticalRuler(RulerType))
-        FrameRectangle(clBlack, clBlack, sd, bh - sd, ox + sd, bh);
+        FrameRectangle(clBlack, clBlack, TRect{sd, bh - sd, ox + sd, bh}, f.Line);
     if (ox > 0)
-        FrameRectangle(clBlack, kRulerColor, 0, oy, ox + 1, bh - sd);
+        FrameRectangle(clBlack, kRulerColor, TRect{0, oy, ox + f.Line, bh - sd}, f.Line);
     if (oy > 0)
-        FrameRectangle(clBlack, kRulerColor, ox, 0, bw - sd, oy + 1);
+        FrameRectangle(clBlack, kRulerColor, TRect{ox, 0, bw - sd, oy + f.Line}, f.Line);
 }
 
-void TFilePreview::DrawRulers(int32_t bw, int32_t bh) {
-    const int32_t sd = shadowDepth_ > 0 ? shadowDepth_ : 0;
-    const int32_t ox = LeftRulerWidth, oy = TopRulerHeight;
+// Ticks are one logical pixel wide and end on the strip's outline; their
+// lengths and the labels' font are logical sizes too.
+void TFilePreview::DrawRulers(const FrameLayout& f) {
+    const int32_t bw = f.Width, bh = f.Height, sd = f.Shadow, ox = f.LeftRuler, oy = f.TopRuler;
+    const int32_t line = f.Line;
     TCanvas& canvas = GetCanvas();
     double stepX = (bw - sd - ox) / PageWidth;
     double stepY = (bh - sd - oy) / PageHeight;
     TFont& font = canvas.Font();
+    font.SetPixelsPerInch(YDPI);
     font.SetName("Arial");
     font.SetSize(7);
     font.SetColor(clBlack);
     font.SetStyle(0);
     canvas.Handle().SetBkMode(TRANSPARENT);
+    SetBrush(clBlack, bsSolid, nullptr);
     const bool inches = IsInchRuler(RulerType);
     if (inches) {
         stepX /= 8;
@@ -181,29 +221,30 @@ void TFilePreview::DrawRulers(int32_t bw, int32_t bh) {
     // pile ticks on one another, so the loops also end after a bitmap's worth.
     if (HasHorizontalRuler(RulerType) && stepX > 0) {
         double x = ox + stepX;
-        for (int32_t k = 1; Round(x) <= bw - (sd + 1) && k <= bw; ++k, x += stepX) {
-            int32_t length = TickLength(inches, k, label);
-            canvas.MoveTo(Round(x), oy);
-            canvas.LineTo(Round(x), oy - length + 1);
+        for (int32_t k = 1; Round(x) <= bw - (sd + line) && k <= bw; ++k, x += stepX) {
+            const int32_t length = FramePixels(TickLength(inches, k, label) - 1);
+            FillArea(canvas, Round(x), oy + line - length, Round(x) + line, oy + line);
             if (!label.empty())
-                canvas.TextOut(Round(x) - canvas.TextWidth(label) - 1, 0, label);
+                canvas.TextOut(Round(x) - canvas.TextWidth(label) - line, 0, label);
         }
     }
     if (HasVerticalRuler(RulerType) && stepY > 0) {
         double y = oy + stepY;
-        for (int32_t k = 1; Round(y) <= bh - (sd + 1) && k <= bh; ++k, y += stepY) {
-            int32_t length = TickLength(inches, k, label);
-            canvas.MoveTo(ox, Round(y));
-            canvas.LineTo(ox - length + 1, Round(y));
+        for (int32_t k = 1; Round(y) <= bh - (sd + line) && k <= bh; ++k, y += stepY) {
+            const int32_t length = FramePixels(TickLength(inches, k, label) - 1);
+            FillArea(canvas, ox + line - length, Round(y), ox + line, Round(y) + line);
             if (!label.empty())
-                canvas.TextOut(2, Round(y) - canvas.TextHeight(label) - 1, label);
+                canvas.TextOut(FramePixels(2), Round(y) - canvas.TextHeight(label) - line, label);
         }
     }
+    SetPen(clBlack, psSolid, 1, pmCopy);
 }
 
-void TFilePreview::DrawGrid(int32_t bw, int32_t bh) {
-    const int32_t sd = shadowDepth_ > 0 ? shadowDepth_ : 0;
-    const int32_t ox = LeftRulerWidth, oy = TopRulerHeight;
+// A grid line is as thick as a logical pixel: drawn once per device pixel
+// row (or column) of it with the grid pen.
+void TFilePreview::DrawGrid(const FrameLayout& f) {
+    const int32_t bw = f.Width, bh = f.Height, sd = f.Shadow, ox = f.LeftRuler, oy = f.TopRuler;
+    const int32_t line = f.Line;
     TCanvas& canvas = GetCanvas();
     if (GridHoriz > 0) {
         TPen saved;
@@ -214,10 +255,11 @@ void TFilePreview::DrawGrid(int32_t bw, int32_t bh) {
         // count is bounded so that such a grid cannot keep the page busy.
         if (step > 0) {
             int32_t lines = 0;
-            for (double y = oy + step; Round(y) < bh - sd && lines <= 4 * bh; y += step, ++lines) {
-                canvas.MoveTo(ox + 1, Round(y));
-                canvas.LineTo(bw - (sd + 1), Round(y));
-            }
+            for (double y = oy + step; Round(y) < bh - sd && lines <= 4 * bh; y += step, ++lines)
+                for (int32_t row = Round(y); row < Round(y) + line; ++row) {
+                    canvas.MoveTo(ox + line, row);
+                    canvas.LineTo(bw - (sd + line), row);
+                }
         }
         canvas.Pen().Assign(saved);
     }
@@ -228,10 +270,11 @@ void TFilePreview::DrawGrid(int32_t bw, int32_t bh) {
         double step = XDPI * GridVert * ZoomFactor / 100;
         if (step > 0) {
             int32_t lines = 0;
-            for (double x = ox + step; Round(x) < bw - sd && lines <= 4 * bw; x += step, ++lines) {
-                canvas.MoveTo(Round(x), oy + 1);
-                canvas.LineTo(Round(x), bh - (sd + 1));
-            }
+            for (double x = ox + step; Round(x) < bw - sd && lines <= 4 * bw; x += step, ++lines)
+                for (int32_t column = Round(x); column < Round(x) + line; ++column) {
+                    canvas.MoveTo(column, oy + line);
+                    canvas.LineTo(column, bh - (sd + line));
+                }
         }
         canvas.Pen().Assign(saved);
     }

@@ -41,6 +41,7 @@ void PageImageWidget::SetPicture(const TBitmap& bitmap) {
             for (int32_t x = 0; x < dib.Width; ++x)
                 row[x] = source[x] | 0xFF000000u;
         }
+        picture_.setDevicePixelRatio(devicePixelRatioF());
     }
     update();
 }

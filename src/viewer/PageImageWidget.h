@@ -1,6 +1,7 @@
 #pragma once
 // The image control inside the viewer's scroll box: shows a copy of the page
-// bitmap's pixels at their size. Its place is kept in the scroll box's
+// bitmap's pixels one to one on the screen's pixels (the bitmap is played at
+// the screen's real resolution, so on a scaled screen it holds device pixels). Its place is kept in the scroll box's
 // content coordinates; the box moves it on screen as it scrolls.
 #include "platform/ScrollBox.h"
 
@@ -23,6 +24,7 @@ public:
     void SetPicture(const TBitmap& bitmap) override;
     int32_t PixelsPerInchX() const override { return logicalDpiX(); }
     int32_t PixelsPerInchY() const override { return logicalDpiY(); }
+    double DevicePixelRatio() const override { return devicePixelRatioF(); }
 
     const QImage& Picture() const { return picture_; }
     // Places the widget for the scroll box's current scroll positions.

@@ -110,7 +110,8 @@ TEST_F(ViewerTest, ZoomButtonsStepTheZoomAndRewriteTheField) {
     // The page drawn is the page at the new zoom.
     const auto* image = form.FilePreview1->PageImage();
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->Width(), Round(816 * form.FilePreview1->GetZoomFactor() / 100));
+    // (To a logical pixel: on a scaled screen the sheet is rounded to device pixels.)
+    EXPECT_NEAR(image->Width(), 816 * form.FilePreview1->GetZoomFactor() / 100, 1);
 }
 
 TEST_F(ViewerTest, KeysStepPagesAndZoom) {

@@ -111,8 +111,10 @@ TEST_F(ViewerTest, PageImageShowsTheBitmapInsideTheMargin) {
     EXPECT_EQ(image->Left(), 20);
     EXPECT_EQ(image->Top(), 20);
     EXPECT_EQ(image->size(), QSize(816, 1056));
+    // The picture holds the screen's device pixels.
+    const double ratio = image->devicePixelRatioF();
     const QImage& picture = image->Picture();
-    ASSERT_EQ(picture.size(), QSize(816, 1056));
+    ASSERT_EQ(picture.size(), QSize(Round(816 * ratio), Round(1056 * ratio)));
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0));         // the sheet's outline
     EXPECT_EQ(picture.pixel(400, 500), qRgb(255, 255, 255)); // the empty sheet
     EXPECT_EQ(form.ScrollBox1->HorzScrollBar().Range, 816 + 40);

@@ -1,0 +1,147 @@
+// The preview on a scaled screen: the page is played at the screen's real
+// resolution, the frame's fixed sizes and the scroll box's geometry stay in
+// logical pixels.
+#include "preview/TFilePreview.h"
+
+#include "fixture/ReportWriter.h"
+#include "platform/Graphics.h"
+#include "platform/MemoryScrollBox.h"
+#include "platform/Rounding.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace rpt;
+using namespace rpt::fixture;
+
+namespace {
+
+Bytes EmptyPage() {
+    ReportWriter w(2018);
+    w.Header().BeginPage().EndPage();
+    return w.Finish();
+}
+
+// Two thin vertical lines `gap` inches apart, from 1 to 2 inches down.
+Bytes TwoLinesPage(float gap) {
+    ReportWriter w(2018);
+    w.Header().BeginPage();
+    w.Command(Code::Pen).Pen(PenDesc{0, 4, 0, 0.0f});
+    for (float x : {1.0f, 1.0f + gap}) {
+        w.Command(Code::MoveTo).Single(x).Single(1.0f);
+        w.Command(Code::LineTo).Single(x).Single(2.0f);
+    }
+    w.EndPage();
+    return w.Finish();
+}
+
+struct ScaledPreview {
+    ScaledPreview(Bytes bytes, double ratio) : box(nullptr, 608, 364), stream(std::move(bytes)) {
+        box.SetDevicePixelRatio(ratio);
+        preview.SetStreamMode(smUser);
+        preview.Stream = &stream;
+        preview.SetScrollBox(&box);
+        preview.MarginPercent = 2.5;
+    }
+    ~ScaledPreview() { preview.Finish(); }
+    const Dib& Pixels() const { return preview.PageBitmap()->Pixels(); }
+    uint32_t At(int32_t x, int32_t y) const { return Pixels().At(x, y) & 0xFFFFFF; }
+
+    TMemoryScrollBox box;
+    TMemoryStream stream;
+    TFilePreview preview{nullptr};
+};
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+} // namespace
+
+TEST(PreviewScreenScale, TwoLinesAPixelApartStaySeparateOnAScaledScreen) {
+    // Played at 96 pixels per inch and scaled up, either pair would merge
+    // into one thick line.
+    struct Case {
+        double ratio;
+        float gap;
+        int32_t dpi;
+    } cases[] = {{2, 1.0f / 96, 192}, {1.5, 1.0f / 72, 144}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        ScaledPreview p(TwoLinesPage(c.gap), c.ratio);
+        p.preview.Start();
+        EXPECT_EQ(p.preview.XDPI, c.dpi);
+        EXPECT_EQ(p.preview.YDPI, c.dpi);
+        // Along a row through both lines: two dark columns, white between.
+        const int32_t y = Round(1.5 * c.dpi);
+        std::vector<int32_t> dark;
+        for (int32_t x = c.dpi - 4; x < c.dpi + 8; ++x)
+            if (p.At(x, y) != kWhite)
+                dark.push_back(x);
+        ASSERT_EQ(dark.size(), 2u);
+        EXPECT_EQ(dark[0], c.dpi);
+        EXPECT_GT(dark[1], dark[0] + 1) << "a white column between the lines";
+    }
+}
+
+TEST(PreviewScreenScale, FittingZoomsMarginAndScrollRangesAreThoseOfAnUnscaledScreen) {
+    ScaledPreview plain(EmptyPage(), 1);
+    plain.preview.RulerType = rtBothCm;
+    plain.preview.Start();
+    const double width = plain.preview.ZoomPageWidthFactor();
+    const double page = plain.preview.ZoomPageFactor();
+    for (double ratio : {1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        ScaledPreview p(EmptyPage(), ratio);
+        p.preview.RulerType = rtBothCm;
+        p.preview.Start();
+        EXPECT_DOUBLE_EQ(p.preview.ZoomPageWidthFactor(), width);
+        EXPECT_DOUBLE_EQ(p.preview.ZoomPageFactor(), page);
+        EXPECT_EQ(p.preview.LeftRulerWidth, 20) << "ruler widths are logical";
+        EXPECT_EQ(p.preview.DevOffsetX, Round(20 * ratio));
+        // The bitmap holds the sheet at the screen's real resolution; the
+        // image covers it in logical pixels, in the unscaled place.
+        const int32_t sheet = Round(8.5 * Round(96 * ratio));
+        EXPECT_EQ(p.Pixels().Width, sheet + Round(20 * ratio));
+        const TImage& image = *p.preview.PageImage();
+        const TImage& plainImage = *plain.preview.PageImage();
+        EXPECT_EQ(image.Left(), plainImage.Left());
+        EXPECT_EQ(image.Top(), plainImage.Top());
+        EXPECT_EQ(image.Width(), static_cast<int32_t>(std::ceil(p.Pixels().Width / ratio - 1e-9)));
+        EXPECT_NEAR(image.Width(), plainImage.Width(), 1);
+        EXPECT_NEAR(image.Height(), plainImage.Height(), 1);
+        EXPECT_EQ(p.box.HorzScrollBar().Range, image.Width() + 2 * image.Left());
+        EXPECT_EQ(p.box.VertScrollBar().Range, image.Height() + 2 * image.Top());
+    }
+}
+
+// At ratio 2 the frame is the unscaled frame with every pixel doubled: the
+// sheet's outline, shadow, grid, ruler strips and ticks. Only the rulers'
+// labels differ, being text at the finer resolution, so the strips are
+// compared below and right of them. (Steps of a whole logical pixel: a
+// fractional step, as a millimetre's, places ticks to the finer pixel.)
+TEST(PreviewScreenScale, FrameAtRatioTwoIsTheUnscaledFrameAtTwiceTheResolution) {
+    for (TRulerType rulers : {rtNone, rtBothIn}) {
+        SCOPED_TRACE(int(rulers));
+        ScaledPreview plain(EmptyPage(), 1), scaled(EmptyPage(), 2);
+        for (ScaledPreview* p : {&plain, &scaled}) {
+            p->preview.RulerType = rulers;
+            p->preview.GridHoriz = 0.5;
+            p->preview.GridVert = 1;
+            p->preview.SetShadowDepth(rulers == rtNone ? 4 : 3);
+            p->preview.SetZoomFactor(50);
+            p->preview.Start();
+        }
+        ASSERT_EQ(scaled.Pixels().Width, 2 * plain.Pixels().Width);
+        ASSERT_EQ(scaled.Pixels().Height, 2 * plain.Pixels().Height);
+        int32_t differing = 0;
+        for (int32_t y = 0; y < scaled.Pixels().Height; ++y)
+            for (int32_t x = 0; x < scaled.Pixels().Width; ++x) {
+                const bool labels = rulers != rtNone && ((y < 24 && x >= 40) || (x < 28 && y >= 40));
+                if (!labels && scaled.At(x, y) != plain.At(x / 2, y / 2) && ++differing < 5)
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << scaled.At(x, y)
+                                  << " where the unscaled frame has " << plain.At(x / 2, y / 2);
+            }
+        EXPECT_EQ(differing, 0);
+    }
+}
