@@ -9,6 +9,7 @@
 #include "reader/TFilePrinter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rpt {
 
@@ -19,6 +20,15 @@ constexpr const char* kWidthSample =
 // The width fitting takes a few dozen steps for real fonts; a hostile height
 // of thousands of inches would otherwise realise a new font for every step.
 constexpr int kMaxFittingSteps = 2000;
+constexpr double kFittingStepPixels = 1.1;
+// No report prints a font taller than the tallest paper the printer settings
+// name (ledger and tabloid, 17 in); the width fitting measures such fonts
+// only near their fit.
+constexpr double kTallestPaperInches = 17;
+// How far above the estimated fit the measured steps resume: glyph advances
+// are whole pixels, so the estimate is off by a few pixels at most.
+constexpr double kFitEstimateMargin = 0.02;
+constexpr double kFitEstimateMarginPixels = 64;
 
 // Typed views of the decoded operands of one command.
 class Operands {
@@ -226,10 +236,31 @@ void TFilePrinter::PlayCommand(uint8_t code, std::vector<TOperandValue>& values)
 
 void TFilePrinter::FitFontWidth(double height, double sampleWidth) {
     auto sampleInches = [this] { return TextWidth(kWidthSample) * 100 / ZoomFactor; };
+    const double pixelsPerInch = YDPI * ZoomFactor / 100;
     double width = sampleInches();
+    if (width > sampleWidth && GetFontHeight() > kTallestPaperInches) {
+        // Each step realises a font of its own, so a font no paper holds is
+        // not measured all the way down. Each step takes one pixel off the
+        // height (1.1 px, rounded), and a sample's width grows in proportion
+        // to the height: the steps above where the sample would fit, or
+        // above the tallest paper, are counted instead of measured, and the
+        // walk goes on from there on the same whole pixels.
+        const double fromPixels = std::abs(static_cast<double>(GetCanvas().Font().Height()));
+        const double estimate = fromPixels * sampleWidth / width;
+        const double resumePixels =
+            std::max(std::min(estimate * (1 + kFitEstimateMargin), estimate + kFitEstimateMarginPixels),
+                     std::ceil(kTallestPaperInches * pixelsPerInch));
+        const double skipped = std::floor(fromPixels - resumePixels);
+        if (skipped >= 1) {
+            SetFontHeight((fromPixels - skipped) / pixelsPerInch);
+            width = sampleInches();
+        }
+    }
     for (int step = 0; width > sampleWidth && step < kMaxFittingSteps; ++step) {
-        const double pixelsPerInch = YDPI * ZoomFactor / 100;
-        SetFontHeight((GetFontHeight() * pixelsPerInch - 1.1) / pixelsPerInch);
+        // The font just measured is not used again: keeping every step's font
+        // realised makes each further realisation slower.
+        ClearFontCache();
+        SetFontHeight((GetFontHeight() * pixelsPerInch - kFittingStepPixels) / pixelsPerInch);
         const double previous = width;
         width = sampleInches();
         if (width >= previous) {

@@ -257,7 +257,39 @@ TEST(PrintPage, EndsTheWidthFittingOfAHugeFontInBoundedTime) {
     RecordingFilePrinter p;
     p.Load(w.Finish());
     p.PrintPage(1);
-    EXPECT_LT(p.GetCanvas().Font().Height(), 1000000000);
+    // No height fits 0.001 in: the walk bottoms out at 1 px and the font
+    // keeps the height it was given, as a smaller one would.
+    EXPECT_EQ(p.GetCanvas().Font().Height(), 1000000000);
+}
+
+// Each measurement realises a font; a font taller than any paper is measured
+// only near the height where its sample fits, or from the tallest paper
+// (17 in) down, and ends where the walk of one pixel a step ends.
+TEST(PrintPage, FitsAFontTallerThanAnyPaperWithoutMeasuringEveryStep) {
+    struct CountingPrinter : RecordingFilePrinter {
+        int measured = 0;
+        double TextWidth(const std::string& text) override {
+            ++measured;
+            return RecordingFilePrinter::TextWidth(text);
+        }
+    };
+    // 256 in is 25,600 px at 100 dpi; the 70-character sample measures
+    // 0.07 in per pixel of height.
+    const struct {
+        float width;
+        int32_t pixels;
+        int maxMeasured;
+    } cases[] = {{1400, 20000, 80}, {8.75f, 125, 1700}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ReportWriter w(2018);
+        w.Header().BeginPage().Command(Code::FontHeight).Single(256).Single(c.width).EndPage();
+        CountingPrinter p;
+        p.Load(w.Finish());
+        p.PrintPage(1);
+        EXPECT_EQ(p.GetCanvas().Font().Height(), c.pixels);
+        EXPECT_LE(p.measured, c.maxMeasured);
+    }
 }
 
 TEST(PrintPage, PlaysTheSlotStringValueOfAVariableInLaterText) {
