@@ -7,10 +7,14 @@
 #include "device/TQLDevice.h"
 #include "platform/CupsPrinterDriver.h"
 #include "platform/Exceptions.h"
+#include "platform/PrintJobWaiting.h"
 #include "platform/PrintOutputFile.h"
+#include "platform/TextCodec.h"
 #include "reader/TFilePrinter.h"
 
 #include <optional>
+#include <unistd.h>
+#include <vector>
 #include <string>
 
 namespace rpt::cli {
@@ -18,18 +22,19 @@ namespace rpt::cli {
 namespace {
 
 constexpr int kMaxCopies = 9999;
+constexpr int kMaxWaitSeconds = 86400;
 
 struct PrintArguments {
     std::optional<std::string> Printer;
     std::optional<std::string> Pages;
     int Copies = 0;
     bool Overwrite = false;
-    std::string File;
+    int WaitSeconds = 600;
+    std::vector<std::string> Files;
 };
 
 PrintArguments ParsePrintArguments(std::span<const std::string_view> args) {
     PrintArguments parsed;
-    bool haveFile = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         auto value = [&](const char* option) {
@@ -43,18 +48,17 @@ PrintArguments ParsePrintArguments(std::span<const std::string_view> args) {
             parsed.Pages = PageSelectionArgument("print", value("-p"));
         else if (arg == "--copies")
             parsed.Copies = CountArgument("print", "--copies", value("--copies"), kMaxCopies);
+        else if (arg == "--wait")
+            parsed.WaitSeconds =
+                CountArgument("print", "--wait", value("--wait"), kMaxWaitSeconds);
         else if (arg == "--overwrite")
             parsed.Overwrite = true;
         else if (arg.starts_with("-") && arg.size() > 1)
             throw UsageError("print: unknown option '" + std::string(arg) + "'");
-        else if (haveFile)
-            throw UsageError("print: only one FILE may be given");
-        else {
-            parsed.File = std::string(arg);
-            haveFile = true;
-        }
+        else
+            parsed.Files.emplace_back(arg);
     }
-    if (!haveFile)
+    if (parsed.Files.empty())
         throw UsageError("print: no FILE given");
     return parsed;
 }
@@ -75,6 +79,60 @@ private:
     OverwriteConsent previous_;
 };
 
+// Follows each job to its end for at most the given time; on a terminal
+// a line on standard error tells how the job is getting on.
+class JobWaitingScope {
+public:
+    explicit JobWaitingScope(int seconds)
+        : previous_(SetPrintJobWaiting({Progress(), std::chrono::seconds(seconds)})) {}
+    ~JobWaitingScope() { SetPrintJobWaiting(std::move(previous_)); }
+    JobWaitingScope(const JobWaitingScope&) = delete;
+    JobWaitingScope& operator=(const JobWaitingScope&) = delete;
+
+private:
+    static std::function<void(const PrintJobStatus&)> Progress() {
+        if (!isatty(STDERR_FILENO))
+            return {};
+        return [](const PrintJobStatus& status) {
+            if (status.Ended) {
+                std::fprintf(stderr, "\r\033[K");
+            } else {
+                std::fprintf(stderr, "\r\033[Krpt: job %d on %s: %s%s%s, %llds", status.JobId,
+                             status.Printer.c_str(), status.State.c_str(),
+                             status.Message.empty() ? "" : " - ", status.Message.c_str(),
+                             static_cast<long long>(status.Waited.count()));
+            }
+            std::fflush(stderr);
+        };
+    }
+    PrintJobWaiting previous_;
+};
+
+// A failure already shown in an error box.
+struct ReportedFailure {};
+
+// Prints one report as its own job and says where it went; raises when
+// nothing was printed.
+void PrintOneReport(TFilePrinter& printer, const CupsPrinterDriver& driver,
+                    const ErrorCountingInterface& boxes, const std::string& file,
+                    int copies, std::FILE* out) {
+    const int errorsBefore = boxes.Errors();
+    const int pagesBefore = driver.PagesStarted();
+    printer.SetFileName(file);
+    printer.PrintRange(0, 0, copies);
+    if (boxes.Errors() > errorsBefore)
+        throw ReportedFailure();
+    if (driver.PagesStarted() == pagesBefore)
+        throw Exception("No page of the report was selected; nothing was printed.");
+    const TQLDevice& device = SharedDevice();
+    if (const auto& printFile = device.JobOutputFile())
+        std::fprintf(out, "printed %s to %s\n", file.c_str(), printFile->c_str());
+    else
+        std::fprintf(out, "printed %s on %s on %s\n", file.c_str(), device.DeviceName().c_str(),
+                     device.PortName().c_str());
+    std::fflush(out);
+}
+
 } // namespace
 
 int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
@@ -82,8 +140,8 @@ int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
     const CupsPrinterDriver& driver = InstallCupsPrinters();
     const OverwriteConsentScope consent(parsed.Overwrite);
     const ErrorCountingInterface boxes;
+    const JobWaitingScope waiting(parsed.WaitSeconds);
     TFilePrinter printer(nullptr);
-    printer.SetFileName(parsed.File);
     printer.SetStreamMode(smFile);
     if (parsed.Printer && !printer.NoPrinters()) {
         if (!printer.SelectPrinter(*parsed.Printer))
@@ -94,15 +152,31 @@ int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
     }
     if (parsed.Pages)
         printer.PageSelection = *parsed.Pages;
-    printer.PrintRange(0, 0, parsed.Copies);
-    if (boxes.Errors() > 0)
-        return 1;
-    if (driver.PagesStarted() == 0)
-        throw Exception("No page of the report was selected; nothing was printed.");
-    const TQLDevice& device = SharedDevice();
-    std::fprintf(out, "printed %s on %s on %s\n", parsed.File.c_str(), device.DeviceName().c_str(),
-                 device.PortName().c_str());
-    return 0;
+    if (parsed.Files.size() == 1) {
+        try {
+            PrintOneReport(printer, driver, boxes, parsed.Files.front(), parsed.Copies, out);
+        } catch (const ReportedFailure&) {
+            return 1;
+        }
+        return 0;
+    }
+    // Each report is its own job; one that fails does not stop the others.
+    int status = 0;
+    for (const std::string& file : parsed.Files) {
+        try {
+            PrintOneReport(printer, driver, boxes, file, parsed.Copies, out);
+        } catch (const ReportedFailure&) {
+            status = 1;
+        } catch (const Exception& e) {
+            std::fprintf(stderr, "rpt: %s: %s\n", file.c_str(),
+                         Windows1252ToUtf8(e.Message()).c_str());
+            status = 1;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "rpt: %s: %s\n", file.c_str(), e.what());
+            status = 1;
+        }
+    }
+    return status;
 }
 
 } // namespace rpt::cli

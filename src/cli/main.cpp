@@ -71,19 +71,25 @@ constexpr CliCommand kCommands[] = {
      "sources and their bin numbers, duplex and collation support and the\n"
      "largest copy count.\n",
      RunPrinters},
-    {"print", "print a report file on a printer",
-     "Usage: rpt print [--printer NAME] [-p PAGES] [--copies N] [--overwrite] FILE\n"
+    {"print", "print report files on a printer",
+     "Usage: rpt print [--printer NAME] [-p PAGES] [--copies N] [--overwrite]\n"
+     "                 [--wait SECONDS] FILE...\n"
      "\n"
-     "Prints the report file as one job on the default printer or on the named\n"
-     "one (the display name, the device name, or any part of the display name).\n"
-     "The report's own settings (copies, collation, duplex, paper, bin) apply.\n"
+     "Prints each report file as its own job on the default printer or on the\n"
+     "named one (the display name, the device name, or any part of the display\n"
+     "name), and waits until the printer has printed it. The report's own\n"
+     "settings (copies, collation, duplex, paper, bin, print file) apply; paper\n"
+     "the printer lacks is replaced by its nearest own, as standard error says.\n"
+     "A job the printer cancels, aborts or stops is an error with its reason.\n"
      "\n"
      "  --printer NAME   print on this printer\n"
      "  -p PAGES         a page selection: 3, 2-4, 1,3,5-, odd, even, all,r\n"
      "                   (r: in reverse order)\n"
      "  --copies N       N copies instead of the report's own count\n"
      "  --overwrite      let a print file the report names replace an existing\n"
-     "                   file (without it such a job is refused)\n",
+     "                   file (without it such a job is refused)\n"
+     "  --wait SECONDS   the longest wait for a job to be printed (default 600);\n"
+     "                   a job still waiting then is an error and stays queued\n",
      RunPrint},
     {"pdf", "convert a report file to PDF",
      "Usage: rpt pdf [-p PAGES] FILE OUTPUT.pdf\n"

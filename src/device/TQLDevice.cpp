@@ -1,6 +1,8 @@
 #include "device/TQLDevice.h"
 
+#include "device/BinNames.h"
 #include "device/EQuillet.h"
+#include "device/PrintFileName.h"
 #include "device/TQLDeviceItem.h"
 #include "device/Translate.h"
 #include "platform/Convert.h"
@@ -96,13 +98,12 @@ void TQLDevice::BuildPrinters() {
             break;
         names.assign(names.size() + kDeviceListStep, '\0');
     }
-    std::vector<char> value(kProfileValueSize);
     size_t at = 0;
     while (at < length && names[at] != '\0') {
         const size_t nameLength = strnlen(&names[at], length - at);
         const std::string device(&names[at], nameLength);
         at += nameLength + 1;
-        profile_->GetProfileString(section, &device, "", value);
+        std::string value = ProfileValue(section, device);
         char* cursor = value.data();
         const std::string driver = NextToken(cursor);
         while (char* port = NextToken(cursor)) {
@@ -128,20 +129,36 @@ int32_t TQLDevice::FindPrinter(const std::string& device, const std::string& por
     return -1;
 }
 
+std::string TQLDevice::ProfileValue(const std::string& section, const std::string& key) const {
+    // A value that fills the buffer may have been cut: read it again into
+    // a larger one (device URIs can be long).
+    std::vector<char> value(kProfileValueSize);
+    for (;;) {
+        const size_t length = profile_->GetProfileString(section, &key, "", value);
+        if (length + 1 < value.size())
+            return std::string(value.data(), length);
+        value.assign(value.size() * 2, '\0');
+    }
+}
+
 int32_t TQLDevice::DefaultPrinterIndex() {
     const int32_t last = static_cast<int32_t>(Printers().Count()) - 1;
-    std::vector<char> value(kProfileValueSize);
-    const std::string key = "DEVICE";
-    profile_->GetProfileString("WINDOWS", &key, "", value);
-    if (value[0] == '\0')
+    const std::string value = ProfileValue("WINDOWS", "DEVICE");
+    // "device,driver,port": the driver and the port hold no comma, the
+    // device name may, so the fields are split from the right.
+    const size_t portComma = value.rfind(',');
+    if (portComma == std::string::npos || portComma == 0)
         return last;
-    char* cursor = value.data();
-    char* device = NextToken(cursor);
-    NextToken(cursor); // the driver
-    char* port = NextToken(cursor);
+    const size_t driverComma = value.rfind(',', portComma - 1);
     // An entry without a port cannot name a listed printer.
-    if (!device || !port)
+    if (driverComma == std::string::npos)
         return last;
+    auto trimmed = [](std::string field) {
+        field.erase(0, field.find_first_not_of(' '));
+        return field;
+    };
+    const std::string device = trimmed(value.substr(0, driverComma));
+    const std::string port = trimmed(value.substr(portComma + 1));
     const int32_t found = FindPrinter(device, port);
     return found >= 0 ? found : last;
 }
@@ -464,20 +481,31 @@ bool TQLDevice::SelectBin(const std::string& name, bool exact) {
         const bool match = exact ? bin == name
                                  : !name.empty() && AnsiUpperCase(bin).find(wanted) !=
                                                         std::string::npos;
-        if (!match)
-            continue;
-        TDevMode* record = DevMode();
-        if (!record)
-            return false;
-        const auto number = static_cast<int16_t>(BinNumber(i));
-        if (record->dmDefaultSource != number) {
-            record->dmDefaultSource = number;
-            record->dmFields |= DM_DEFAULTSOURCE;
-            settingsChanged_ = true;
-        }
-        return true;
+        if (match)
+            return UseBin(i);
     }
+    if (exact)
+        return false;
+    // Reports name the bins as the program that wrote them knew them
+    // ("Tray 2", "Alimentação manual"); the printer's names are keywords.
+    for (const std::string& keyword : SourceKeywordsForBinName(name))
+        for (size_t i = 0; i < bins.Count(); ++i)
+            if (UpperCaseAscii(bins.Strings(i)) == UpperCaseAscii(keyword))
+                return UseBin(i);
     return false;
+}
+
+bool TQLDevice::UseBin(size_t index) {
+    TDevMode* record = DevMode();
+    if (!record)
+        return false;
+    const auto number = static_cast<int16_t>(BinNumber(index));
+    if (record->dmDefaultSource != number) {
+        record->dmDefaultSource = number;
+        record->dmFields |= DM_DEFAULTSOURCE;
+        settingsChanged_ = true;
+    }
+    return true;
 }
 
 void TQLDevice::SetOutputFileName(const std::string& name) {
@@ -502,6 +530,23 @@ bool TQLDevice::AbortProc() {
     return !aborted_;
 }
 
+std::optional<std::string> TQLDevice::JobOutput() const {
+    if (!outputFileName_)
+        return std::nullopt;
+    switch (ClassifyPrintFile(*outputFileName_)) {
+    case TPrintFileKind::pfFile: return outputFileName_;
+    case TPrintFileKind::pfUnusable:
+        UI().ShowMessage(Translate("The print file \"" + *outputFileName_ +
+                                   "\" is a Windows path that cannot be written here; "
+                                   "the job goes to the printer \"" + deviceName_ +
+                                   "\" instead."));
+        return std::nullopt;
+    case TPrintFileKind::pfPort:
+    case TPrintFileKind::pfNone: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 void TQLDevice::BeginJob() {
     CheckNotPrinting();
     ApplyDevMode(false);
@@ -509,8 +554,9 @@ void TQLDevice::BeginJob() {
     printing_ = true;
     aborted_ = false;
     Canvas().Refresh();
+    jobOutputFile_ = JobOutput();
     if (handle_ && driver_) {
-        const TDocInfo info{Title, outputFileName_};
+        const TDocInfo info{Title, jobOutputFile_};
         driver_->SetAbortProc(*handle_, [this](int) { return AbortProc(); });
         driver_->StartDoc(*handle_, info);
     }

@@ -77,6 +77,10 @@ public:
     bool SelectBin(const std::string& name, bool exact);
     void SetOutputFileName(const std::string& name);
     const std::optional<std::string>& OutputFileName() const { return outputFileName_; }
+    // The file the current or last job was written to; none when it went
+    // to the printer (no print file, a port name, or a Windows path that
+    // cannot be written here).
+    const std::optional<std::string>& JobOutputFile() const { return jobOutputFile_; }
 
     // Document name given to the spooler.
     std::string Title;
@@ -116,11 +120,18 @@ private:
         TColor penColor = 0;
     };
 
+    // Where the job goes: the print file, unless it names the printer's
+    // port or cannot be written here (the user is told which).
+    std::optional<std::string> JobOutput() const;
+    // A profile value read whole, however long.
+    std::string ProfileValue(const std::string& section, const std::string& key) const;
     void BuildPrinters();
     int32_t DefaultPrinterIndex();
     void LoadPrinter(int32_t index);
     void ReleasePrinter();
     void BuildBins();
+    // Makes the bin at this index of Bins the paper source; false without a record.
+    bool UseBin(size_t index);
     void SaveCanvasState();
     void RestoreCanvasState();
 
@@ -139,6 +150,7 @@ private:
     std::unique_ptr<TStringList> bins_;
     int32_t printerIndex_ = -2;
     std::optional<std::string> outputFileName_;
+    std::optional<std::string> jobOutputFile_;
     // Declared after the context so that it is freed before it.
     std::unique_ptr<TQLCanvas> canvas_;
     bool canvasSaved_ = false;

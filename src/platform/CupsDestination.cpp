@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 namespace rpt {
 
@@ -192,13 +193,62 @@ constexpr uint16_t kFirstOtherBin = 256;
 
 } // namespace
 
-PrinterMedia CupsDestination::MediaFor(const TDevMode& settings) const {
+std::vector<PrinterMedia> CupsDestination::Media() const {
+    std::vector<PrinterMedia> media;
+    if (!info_)
+        return media;
+    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest_, info_, 0);
+    for (int i = 0; i < count; ++i) {
+        cups_size_t size{};
+        if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest_, info_, i, 0, &size) &&
+            Plausible(size))
+            media.push_back(FromCupsSize(size));
+    }
+    return media;
+}
+
+std::pair<int32_t, int32_t> CupsDestination::RequestedPaper(const TDevMode& settings) const {
     if (settings.dmPaperSize != DMPAPER_USER)
         if (const auto paper = PaperByCode(settings.dmPaperSize))
-            return MediaOfSize(paper->Width, paper->Length);
+            return {paper->Width, paper->Length};
     if (settings.dmPaperWidth > 0 && settings.dmPaperLength > 0)
-        return MediaOfSize(settings.dmPaperWidth * 10, settings.dmPaperLength * 10);
-    return DefaultMedia();
+        return {settings.dmPaperWidth * 10, settings.dmPaperLength * 10};
+    const PrinterMedia media = DefaultMedia();
+    return {media.Width, media.Length};
+}
+
+MediaChoice CupsDestination::MediaChoiceFor(const TDevMode& settings) const {
+    const auto [width, length] = RequestedPaper(settings);
+    const std::vector<PrinterMedia> media = Media();
+    // A printer that lists no media is asked for the paper by its size.
+    if (media.empty())
+        return {MediaOfSize(width, length), TMediaFit::mfSame};
+    return ChooseMedia(media, DefaultMedia(), width, length);
+}
+
+PrinterMedia CupsDestination::MediaFor(const TDevMode& settings) const {
+    const MediaChoice choice = MediaChoiceFor(settings);
+    if (choice.Fit != TMediaFit::mfScaled)
+        return choice.Media;
+    PrinterMedia page = choice.Media;
+    std::tie(page.Width, page.Length) = RequestedPaper(settings);
+    page.Name = MediaNameForSize(page.Width, page.Length);
+    return page;
+}
+
+bool CupsDestination::IsRaw() const {
+    // The scheduler's model name for every queue it has no driver for.
+    return Option("printer-make-and-model") == "Local Raw Printer";
+}
+
+bool CupsDestination::MonochromeOnly() const {
+    const std::vector<std::string> modes = Supported("print-color-mode");
+    if (modes.empty())
+        return false;
+    return std::all_of(modes.begin(), modes.end(), [](const std::string& mode) {
+        return mode == "monochrome" || mode == "auto-monochrome" ||
+               mode == "process-monochrome" || mode == "bi-level";
+    });
 }
 
 std::vector<std::pair<std::string, uint16_t>> CupsDestination::Bins() const {

@@ -2,6 +2,7 @@
 // One CUPS destination (a queue, or a queue's instance "name/instance") with
 // the capabilities the printer reports, looked up once when found.
 #include "platform/DevMode.h"
+#include "platform/MediaChoice.h"
 #include "platform/PageGeometry.h"
 
 #include <cups/cups.h>
@@ -45,9 +46,25 @@ public:
     // size with no margins.
     PrinterMedia DefaultMedia() const;
     PrinterMedia MediaOfSize(int32_t width, int32_t length) const;
-    // The medium a settings record asks for: its paper size code, else its
-    // paper width and length, else the printer's default.
+    // The media the printer lists, each with its margins.
+    std::vector<PrinterMedia> Media() const;
+    // The paper a settings record asks for (its paper size code, else its
+    // paper width and length, else the printer's default) as the printer
+    // can give it: the same paper, a larger one, or its default with the
+    // page scaled to fit.
+    MediaChoice MediaChoiceFor(const TDevMode& settings) const;
+    // The paper a page is laid out on: the chosen medium, or the paper asked
+    // for (with the default medium's margins) when the page is scaled onto
+    // the default.
     PrinterMedia MediaFor(const TDevMode& settings) const;
+    // Portrait size asked for by the record, in hundredths of a millimetre.
+    std::pair<int32_t, int32_t> RequestedPaper(const TDevMode& settings) const;
+
+    // A queue without a driver passes the job's bytes to the printer
+    // unchanged: it cannot print a PDF document.
+    bool IsRaw() const;
+    // The printer prints in black only (print-color-mode-supported).
+    bool MonochromeOnly() const;
 
     // The paper sources (media-source), each with its bin number: the
     // platform's numbers for the sources it names, 256 upwards for others.

@@ -82,9 +82,11 @@ PageGeometry CupsPrinterDriver::PageFor(const std::string& device, const TDevMod
     if (!destination)
         return PageGeometry::From(PrinterMedia{}, false, 600);
     const TDevMode settings = devMode ? *devMode : destination->DefaultSettings();
-    return PageGeometry::From(destination->MediaFor(settings),
-                              settings.dmOrientation == DMORIENT_LANDSCAPE,
-                              destination->Resolution());
+    PageGeometry page = PageGeometry::From(destination->MediaFor(settings),
+                                           settings.dmOrientation == DMORIENT_LANDSCAPE,
+                                           destination->Resolution());
+    page.Monochrome = destination->MonochromeOnly();
+    return page;
 }
 
 std::unique_ptr<PrintJobSink> CupsPrinterDriver::SinkFor(const std::string& device,

@@ -24,6 +24,8 @@ struct PageGeometry {
     int32_t PhysicalWidth = 0, PhysicalHeight = 0;
     int32_t OffsetX = 0, OffsetY = 0;
     int32_t PrintableWidth = 0, PrintableHeight = 0;
+    // The printer prints black only (a two-colour device).
+    bool Monochrome = false;
 
     // A landscape page is the portrait paper turned a quarter counter-clockwise:
     // its left edge was the paper's top edge.

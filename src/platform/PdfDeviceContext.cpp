@@ -78,7 +78,7 @@ int PdfDeviceContext::GetDeviceCaps(int index) const {
     case VERTRES: return page_.PrintableHeight;
     case BITSPIXEL: return 24;
     case PLANES: return 1;
-    case NUMCOLORS: return -1;
+    case NUMCOLORS: return page_.Monochrome ? 2 : -1;
     // Vector pages: no flood fill and no exact binary raster modes.
     case RASTERCAPS: return RC_BITBLT | RC_STRETCHDIB;
     case LOGPIXELSX:

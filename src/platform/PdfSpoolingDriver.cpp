@@ -15,6 +15,8 @@ public:
           Settings(devMode ? *devMode : TDevMode{}) {}
     std::string Device;
     TDevMode Settings;
+    // The open document's destination, owned by the context's document.
+    PrintJobSink* Sink = nullptr;
 };
 
 SpoolingContext* Spooling(DeviceContext& context) {
@@ -65,7 +67,10 @@ int PdfSpoolingDriver::StartDoc(DeviceContext& context, const TDocInfo& info) {
     SpoolingContext* spooling = Spooling(context);
     if (!spooling || spooling->ContextKind() != PdfDeviceContext::Kind::Device)
         return -1;
-    spooling->StartDoc(info.DocName, SinkFor(spooling->Device, spooling->Settings, info));
+    std::unique_ptr<PrintJobSink> sink = SinkFor(spooling->Device, spooling->Settings, info);
+    PrintJobSink* destination = sink.get();
+    spooling->StartDoc(info.DocName, std::move(sink));
+    spooling->Sink = destination;
     return 1;
 }
 
@@ -73,6 +78,9 @@ int PdfSpoolingDriver::StartPage(DeviceContext& context) {
     SpoolingContext* spooling = Spooling(context);
     if (!spooling || !spooling->DocumentOpen())
         return -1;
+    // Settings changed on pages skipped before it (a paper bin) are the job's.
+    if (spooling->PagesStarted() == 0 && spooling->Sink)
+        spooling->Sink->FirstPageSettings(spooling->Settings);
     spooling->StartPage();
     ++pagesStarted_;
     return 1;
@@ -92,6 +100,7 @@ int PdfSpoolingDriver::EndDoc(DeviceContext& context) {
     SpoolingContext* spooling = Spooling(context);
     if (!spooling || !spooling->DocumentOpen())
         return -1;
+    spooling->Sink = nullptr;
     spooling->EndDoc();
     return 1;
 }
@@ -100,6 +109,7 @@ int PdfSpoolingDriver::AbortDoc(DeviceContext& context) {
     SpoolingContext* spooling = Spooling(context);
     if (!spooling)
         return -1;
+    spooling->Sink = nullptr;
     spooling->AbortDoc();
     return 1;
 }

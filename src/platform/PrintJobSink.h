@@ -1,5 +1,6 @@
 #pragma once
 // Where a spooled document goes when its job ends: a printer queue or a file.
+#include "platform/DevMode.h"
 #include "platform/Exceptions.h"
 
 #include <functional>
@@ -20,6 +21,9 @@ public:
     // Called when the document starts, before any page is drawn: raises
     // EPrintError when the destination cannot take the job.
     virtual void Open(const std::string& title) = 0;
+    // The settings the document's first page starts with: a job has one
+    // paper source and medium, those its first page is printed with.
+    virtual void FirstPageSettings(const TDevMode& settings) = 0;
     // Delivers the finished document; `keepGoing` is asked between blocks
     // and answering false cancels the job. Raises EPrintError when the
     // destination refuses it.

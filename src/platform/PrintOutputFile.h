@@ -22,6 +22,8 @@ public:
     PrintOutputFile(std::string fileName, bool askBeforeReplacing);
 
     void Open(const std::string& title) override;
+    // A file has no paper to choose.
+    void FirstPageSettings(const TDevMode&) override {}
     void Deliver(std::string_view document, const std::function<bool()>& keepGoing) override;
 
 private:

@@ -114,8 +114,9 @@ void TFilePrinter::ReadHeader() {
         ApplyPrinterBlock(header);
     std::string output = header.OutputFileName;
     ExpandMacros(output);
-    if (!output.empty())
-        SetOutputFileName(output);
+    // Every job's print file is its own report's: an empty name clears the
+    // one an earlier report on the shared device named.
+    SetOutputFileName(output);
     if (resume > 0)
         InputStream->SetPosition(resume);
 }

@@ -3,14 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 namespace rpt::test {
 namespace {
 
 ProgramResult Rpt(const std::vector<std::string>& args,
-                  const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    return RunProgram(RPT_EXE, args, env);
+                  const std::vector<std::pair<std::string, std::string>>& env = {},
+                  const std::string& workingDirectory = {}) {
+    return RunProgram(RPT_EXE, args, env, workingDirectory);
 }
 
 // No scheduler answers on this socket: no printers are installed.
@@ -70,7 +72,6 @@ TEST(RptPrintCommand, UsageErrors) {
                                                {"print", "--copies", "x", "r.rpt"},
                                                {"print", "-p", "1-2-", "r.rpt"},
                                                {"print", "--printer"},
-                                               {"print", "a.rpt", "b.rpt"},
                                                {"printers", "extra"}}) {
         EXPECT_EQ(Rpt(args).Status, 2) << args.size();
     }
@@ -153,6 +154,86 @@ TEST_F(RptPrintOnCups, ExistingPrintFileIsReplacedOnlyWithOverwrite) {
 
     EXPECT_EQ(Run({"print", "--overwrite", report}).Status, 0);
     EXPECT_EQ(InspectPdf(contents.Header.outputFile).Pages, 2);
+}
+
+TEST_F(RptPrintOnCups, EachReportIsItsOwnJobWithItsOwnPrintFile) {
+    // The first names a print file, the second the printer's port, the
+    // third a Windows path that cannot be written here.
+    ReportSpec toFile{.Pages = 2};
+    toFile.Header.outputFile = scratch_.Path("first.pdf");
+    ReportSpec toPort{.Pages = 3};
+    toPort.Header.outputFile = "LPT1:";
+    ReportSpec toWindowsPath{.Pages = 1};
+    toWindowsPath.Header.outputFile = "C:\\TEMP\\SAIDA.PRN";
+    const std::string first = scratch_.Write("first.rpt", MultiPageReport(toFile));
+    const std::string second = scratch_.Write("second.rpt", MultiPageReport(toPort));
+    const std::string third = scratch_.Write("third.rpt", MultiPageReport(toWindowsPath));
+    const ProgramResult result = Rpt({"print", first, second, third},
+                                     {{"CUPS_SERVER", server_->Socket()}}, scratch_.Path(""));
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    const std::string queue = std::string(CupsTestServer::kQueue) + " on " + server_->PrinterUri();
+    EXPECT_EQ(result.Out, "printed " + first + " to " + toFile.Header.outputFile + "\n" +
+                              "printed " + second + " on " + queue + "\n" + "printed " + third +
+                              " on " + queue + "\n");
+    EXPECT_NE(result.Err.find("\"C:\\TEMP\\SAIDA.PRN\""), std::string::npos) << result.Err;
+    EXPECT_EQ(InspectPdf(toFile.Header.outputFile).Pages, 2);
+    const std::vector<ReceivedJob> jobs = server_->WaitForJobs(2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(InspectPdf(jobs[0].Document).Pages, 3);
+    EXPECT_EQ(InspectPdf(jobs[1].Document).Pages, 1);
+    const QStringList made = QDir(QString::fromStdString(scratch_.Path(""))).entryList(QDir::Files);
+    EXPECT_EQ(made, QStringList({"first.pdf", "first.rpt", "second.rpt", "third.rpt"}));
+}
+
+TEST_F(RptPrintOnCups, OneReportFailingDoesNotStopTheOthers) {
+    const std::string good = scratch_.Write("good.rpt", MultiPageReport({.Pages = 1}));
+    const ProgramResult result = Run({"print", scratch_.Path("missing.rpt"), good});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_NE(result.Err.find("missing.rpt"), std::string::npos) << result.Err;
+    EXPECT_NE(result.Out.find("printed " + good), std::string::npos) << result.Out;
+    EXPECT_EQ(server_->WaitForJobs(1).size(), 1u);
+}
+
+TEST_F(RptPrintOnCups, PaperThePrinterLacksIsReplacedByOneOfItsOwnAndSaidSo) {
+    struct Case {
+        int16_t code;
+        int16_t width, length; // tenths of a millimetre
+        const char* said;
+        int mediaWidth, mediaLength;
+    };
+    const Case cases[] = {
+        {8, 2970, 4200, "has no A3 (297 x 420 mm) paper; the job is printed on Letter", 21590, 27940},
+        {39, 2794, 3778, "scaled to fit", 21590, 27940},
+        {40, 2159, 3048, "the job is printed on Legal (216 x 356 mm).", 21590, 35560},
+    };
+    size_t printed = 0;
+    for (const Case& c : cases) {
+        ReportSpec contents{.Pages = 1};
+        contents.Header.paperSize = c.code;
+        contents.Header.paperWidth = c.width;
+        contents.Header.paperLength = c.length;
+        const ProgramResult result = Run({"print", scratch_.Write("r.rpt", MultiPageReport(contents))});
+        ASSERT_EQ(result.Status, 0) << c.code << result.Err;
+        EXPECT_NE(result.Err.find(c.said), std::string::npos) << c.code << result.Err;
+        const std::vector<ReceivedJob> jobs = server_->WaitForJobs(++printed);
+        ASSERT_EQ(jobs.size(), printed) << c.code;
+        EXPECT_EQ(jobs.back().MediaWidth, c.mediaWidth) << c.code;
+        EXPECT_EQ(jobs.back().MediaLength, c.mediaLength) << c.code;
+    }
+}
+
+TEST_F(RptPrintOnCups, JobTheSchedulerDoesNotPrintFailsWithItsReason) {
+    const std::string report = scratch_.Write("r.rpt", MultiPageReport({.Pages = 1}));
+    ASSERT_TRUE(server_->StopQueue(CupsTestServer::kQueue));
+    const ProgramResult stopped = Run({"print", report});
+    EXPECT_EQ(stopped.Status, 1);
+    EXPECT_NE(stopped.Err.find("is stopped"), std::string::npos) << stopped.Err;
+    EXPECT_EQ(stopped.Out, "");
+
+    ASSERT_TRUE(server_->AddRawQueue("Raw"));
+    const ProgramResult raw = Run({"print", "--printer", "Raw", report});
+    EXPECT_EQ(raw.Status, 1);
+    EXPECT_NE(raw.Err.find("is a raw queue"), std::string::npos) << raw.Err;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "printing/PrintingFixture.h"
 #include "reader/TFilePrinter.h"
 
+#include <cups/cups.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -271,6 +273,87 @@ TEST_F(CupsPrintingTest, LandscapePageIsTurnedOntoThePaperWithoutAnOrientationOp
     for (const auto& [name, value] :
          CupsPrintJob::OptionsFor(*destination, *SharedDevice().DevMode()))
         EXPECT_NE(name, "orientation-requested");
+}
+
+} // namespace
+} // namespace rpt::test
+
+namespace rpt::test {
+namespace {
+
+TEST_F(CupsPrintingTest, SchedulersDefaultIsTheDefaultWhateverItsNameOrUri) {
+    const std::string longUri = "socket://127.0.0.1:9/" + std::string(200, 'a');
+    const std::pair<std::string, std::string> queues[] = {{"Sales,2nd", "socket://127.0.0.1:9/"},
+                                                          {"LongUri", longUri}};
+    for (const auto& [name, uri] : queues) {
+        ASSERT_TRUE(server_->AddRawQueue(name, uri)) << name;
+        ASSERT_TRUE(server_->SetDefault(name)) << name;
+        ReplaceSharedDevice(std::make_unique<TQLDevice>(std::make_unique<CupsPrinterProfile>(),
+                                                        std::make_unique<CupsPrinterDriver>()));
+        TQLDevice& device = SharedDevice();
+        const int32_t index = device.PrinterIndex();
+        ASSERT_GE(index, 0) << name;
+        EXPECT_EQ(device.Printers().Strings(static_cast<size_t>(index)), name + " on " + uri);
+        EXPECT_EQ(device.DeviceName(), name);
+    }
+}
+
+TEST_F(CupsPrintingTest, MonochromeOnlyPrinterAnswersTwoColours) {
+    TQLDevice& device = SharedDevice();
+    ASSERT_NE(device.Handle(), nullptr);
+    EXPECT_EQ(device.Handle()->GetDeviceCaps(NUMCOLORS), 2);
+    ASSERT_TRUE(server_->AddColorQueue("Colour"));
+    ReplaceSharedDevice(std::make_unique<TQLDevice>(std::make_unique<CupsPrinterProfile>(),
+                                                    std::make_unique<CupsPrinterDriver>()));
+    ASSERT_TRUE(SharedDevice().SelectPrinter("Colour", true));
+    EXPECT_EQ(SharedDevice().Handle()->GetDeviceCaps(NUMCOLORS), -1);
+}
+
+TEST_F(CupsPrintingTest, BinsNamedAsOnWindowsChooseThePrintersSource) {
+    TQLDevice& device = SharedDevice();
+    const std::pair<const char*, int16_t> names[] = {
+        {"Manual Feed", 4}, {"Alimenta\xE7\xE3o manual", 4}, {"AUTOMATICALLY SELECT", 7},
+        {"Bypass Tray", 256}, {"Bandeja 2", 0}};
+    for (const auto& [name, bin] : names) {
+        device.DevMode()->dmDefaultSource = 0;
+        EXPECT_EQ(device.SelectBin(name, false), bin != 0) << name;
+        EXPECT_EQ(device.DevMode()->dmDefaultSource, bin) << name;
+    }
+}
+
+TEST_F(CupsPrintingTest, BinChosenBeforeTheFirstPrintedPageIsTheJobs) {
+    ReportSpec contents = Titled(3);
+    contents.FirstPageBin = "Manual Feed";
+    TFilePrinter& printer = Printer(contents);
+    printer.PageSelection = "2-";
+    printer.PrintRange(0, 0, 0);
+    const ReceivedJob job = OnlyJob();
+    EXPECT_EQ(server_->SchedulerJobValue(1, "media-source"), "manual");
+    EXPECT_EQ(InspectPdf(job.Document).Pages, 2);
+}
+
+TEST_F(CupsPrintingTest, JobCancelledWhileFollowedIsAnErrorWithTheReason) {
+    CupsPrintJob job(CupsTestServer::kQueue, *SharedDevice().DevMode());
+    job.Open("cancelled");
+    ASSERT_EQ(RunProgram(RPT_EXE, {"pdf", scratch_.Write("r.rpt", MultiPageReport({.Pages = 1})),
+                                   scratch_.Path("r.pdf")})
+                  .Status,
+              0);
+    QFile pdf(QString::fromStdString(scratch_.Path("r.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    int asked = 0;
+    try {
+        job.Deliver(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), [&] {
+            // Once the document is in, someone cancels the job at the queue.
+            if (++asked == 2)
+                cupsCancelJob2(CUPS_HTTP_DEFAULT, CupsTestServer::kQueue, job.JobId(), 0);
+            return true;
+        });
+        FAIL() << "a cancelled job was reported as printed";
+    } catch (const EPrintError& e) {
+        EXPECT_NE(std::string(e.what()).find("was canceled"), std::string::npos) << e.what();
+    }
 }
 
 } // namespace

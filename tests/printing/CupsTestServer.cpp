@@ -117,7 +117,6 @@ CupsTestServer::CupsTestServer(bool duplex) {
     chmod((root_ + "/tmp").c_str(), 01777);
     chmod((root_ + "/spool").c_str(), 0777);
 
-    printerPort_ = FreePort();
     schedulerPort_ = FreePort();
     const std::string bus = root_ + "/dbus.sock";
     dbus_ = Spawn({*FindProgram("dbus-daemon"), "--session", "--address=unix:path=" + bus,
@@ -127,19 +126,8 @@ CupsTestServer::CupsTestServer(bool duplex) {
         failure_ = "the private message bus did not start";
         return;
     }
-    std::vector<std::string> printerArgs = {*FindProgram("ippeveprinter")};
-    if (duplex)
-        printerArgs.push_back("-2");
-    for (const std::string& arg : {std::string("-k"), std::string("-r"), std::string("off"),
-                                   std::string("-n"), std::string("localhost"),
-                                   std::string("-d"), root_ + "/ipp", std::string("-p"),
-                                   std::to_string(printerPort_), std::string("-f"),
-                                   std::string("application/pdf"), std::string("-c"),
-                                   std::string("/bin/true"), std::string(kQueue)})
-        printerArgs.push_back(arg);
-    printer_ = Spawn(printerArgs, {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + bus},
-                     root_ + "/log/ippeveprinter.log");
-    if (!WaitFor([&] { return Connects(printerPort_); }, std::chrono::seconds(10))) {
+    printerPort_ = StartPrinter(kQueue, duplex, false, printer_);
+    if (printerPort_ == 0) {
         failure_ = "ippeveprinter did not start";
         return;
     }
@@ -171,6 +159,7 @@ CupsTestServer::CupsTestServer(bool duplex) {
 
 CupsTestServer::~CupsTestServer() {
     Stop(scheduler_);
+    Stop(colorPrinter_);
     Stop(printer_);
     Stop(dbus_);
     if (savedServer_) {
@@ -180,6 +169,29 @@ CupsTestServer::~CupsTestServer() {
         unsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);
     }
+}
+
+int CupsTestServer::StartPrinter(const std::string& name, bool duplex, bool color, pid_t& pid) {
+    const int port = FreePort();
+    std::vector<std::string> args = {*FindProgram("ippeveprinter")};
+    if (duplex)
+        args.push_back("-2");
+    // Pages per minute in black and in colour: a colour speed makes a
+    // colour printer (whose paper sources differ).
+    if (color) {
+        args.push_back("-s");
+        args.push_back("10,10");
+    }
+    for (const std::string& arg :
+         {std::string("-k"),
+          std::string("-r"), std::string("off"), std::string("-n"), std::string("localhost"),
+          std::string("-d"), root_ + "/ipp", std::string("-p"), std::to_string(port),
+          std::string("-f"), std::string("application/pdf"), std::string("-c"),
+          std::string("/bin/true"), name})
+        args.push_back(arg);
+    pid = Spawn(args, {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + root_ + "/dbus.sock"},
+                root_ + "/log/ippeveprinter-" + std::to_string(port) + ".log");
+    return WaitFor([&] { return Connects(port); }, std::chrono::seconds(10)) ? port : 0;
 }
 
 std::string CupsTestServer::PrinterUri() const {
@@ -237,9 +249,24 @@ bool CupsTestServer::Admin(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool CupsTestServer::AddQueue(const std::string& name) {
-    if (!Admin({*FindProgram("lpadmin"), "-p", name, "-E", "-v", PrinterUri(), "-m",
-                "everywhere"}))
+bool CupsTestServer::AddQueue(const std::string& name) { return AddQueueOn(name, PrinterUri()); }
+
+bool CupsTestServer::AddRawQueue(const std::string& name, const std::string& uri) {
+    return Admin({*FindProgram("lpadmin"), "-p", name, "-E", "-v", uri, "-m", "raw"});
+}
+
+bool CupsTestServer::AddColorQueue(const std::string& name) {
+    if (colorPrinter_ == 0) {
+        const int port = StartPrinter("Color", false, true, colorPrinter_);
+        if (port == 0)
+            return false;
+        colorUri_ = "ipp://localhost:" + std::to_string(port) + "/ipp/print";
+    }
+    return AddQueueOn(name, colorUri_);
+}
+
+bool CupsTestServer::AddQueueOn(const std::string& name, const std::string& uri) {
+    if (!Admin({*FindProgram("lpadmin"), "-p", name, "-E", "-v", uri, "-m", "everywhere"}))
         return false;
     // The scheduler answers for a new queue's capabilities a moment later.
     return WaitFor(
@@ -265,6 +292,11 @@ bool CupsTestServer::RemoveQueue(const std::string& name) {
 bool CupsTestServer::RejectJobs(const std::string& name) {
     const auto reject = FindProgram("cupsreject");
     return reject && Admin({*reject, name});
+}
+
+bool CupsTestServer::StopQueue(const std::string& name) {
+    const auto disable = FindProgram("cupsdisable");
+    return disable && Admin({*disable, name});
 }
 
 bool CupsTestServer::SetDefault(const std::string& name) {
@@ -334,6 +366,22 @@ std::vector<ReceivedJob> CupsTestServer::CompletedJobs() {
     std::sort(jobs.begin(), jobs.end(),
               [](const ReceivedJob& a, const ReceivedJob& b) { return a.Id < b.Id; });
     return jobs;
+}
+
+std::string CupsTestServer::SchedulerJobValue(int jobId, const std::string& name) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string value;
+    ipp_attribute_t* attr = response ? ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO) : nullptr;
+    if (!attr && response)
+        if (ipp_attribute_t* media = ippFindAttribute(response, "media-col", IPP_TAG_BEGIN_COLLECTION))
+            attr = ippFindAttribute(ippGetCollection(media, 0), name.c_str(), IPP_TAG_ZERO);
+    if (const char* text = attr ? ippGetString(attr, 0, nullptr) : nullptr)
+        value = text;
+    ippDelete(response);
+    return value;
 }
 
 std::vector<ReceivedJob> CupsTestServer::WaitForJobs(size_t count) {

@@ -46,15 +46,30 @@ public:
 
     // Another queue on the same printer.
     bool AddQueue(const std::string& name);
+    // A queue without a driver, on a device that takes no connection.
+    bool AddRawQueue(const std::string& name,
+                     const std::string& uri = "socket://127.0.0.1:9/");
+    // The queue's printer prints black only; this queue is on a second
+    // printer that prints in colour too.
+    bool AddColorQueue(const std::string& name);
     bool RemoveQueue(const std::string& name);
     bool RejectJobs(const std::string& name);
+    // Stops the queue: jobs wait in it until it is started again.
+    bool StopQueue(const std::string& name);
     bool SetDefault(const std::string& name);
+
+    // A keyword or name the scheduler keeps for its job (its own numbering,
+    // from 1), also inside media-col; empty when it has none.
+    std::string SchedulerJobValue(int jobId, const std::string& name);
 
     // Waits until the printer has completed `count` jobs (or ten seconds
     // have passed) and answers the jobs it completed, oldest first.
     std::vector<ReceivedJob> WaitForJobs(size_t count);
 
 private:
+    // Starts an ippeveprinter on a free port; 0 when it did not come up.
+    int StartPrinter(const std::string& name, bool duplex, bool color, pid_t& pid);
+    bool AddQueueOn(const std::string& name, const std::string& uri);
     pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                 const std::string& log);
     bool Admin(const std::vector<std::string>& args);
@@ -68,6 +83,8 @@ private:
     int schedulerPort_ = 0;
     pid_t dbus_ = 0;
     pid_t printer_ = 0;
+    pid_t colorPrinter_ = 0;
+    std::string colorUri_;
     pid_t scheduler_ = 0;
     std::string failure_;
     std::optional<std::string> savedServer_;

@@ -21,6 +21,7 @@ class KeptDocument : public PrintJobSink {
 public:
     explicit KeptDocument(std::string& bytes) : bytes_(bytes) {}
     void Open(const std::string&) override {}
+    void FirstPageSettings(const TDevMode&) override {}
     void Deliver(std::string_view document, const std::function<bool()>&) override {
         bytes_.assign(document);
     }

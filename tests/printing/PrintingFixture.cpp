@@ -22,6 +22,8 @@ fixture::Bytes MultiPageReport(const ReportSpec& contents) {
         record.width = header.pageWidth;
         record.height = header.pageHeight;
         writer.BeginPage(record);
+        if (page == 1 && !contents.FirstPageBin.empty())
+            writer.Command(Code::SelectBin).String(contents.FirstPageBin);
         // Command 50 keeps the canvas font's attributes: name and height are set one by one.
         writer.Command(Code::FontName).String("Arial");
         writer.Command(Code::FontHeight).Single(14.0f / 72).Single(100.0f);
@@ -59,8 +61,11 @@ std::string ScratchDir::Write(const std::string& name, const fixture::Bytes& byt
 }
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& env) {
+                         const std::vector<std::pair<std::string, std::string>>& env,
+                         const std::string& workingDirectory) {
     QProcess process;
+    if (!workingDirectory.empty())
+        process.setWorkingDirectory(QString::fromStdString(workingDirectory));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const auto& [name, value] : env)
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));

@@ -16,6 +16,8 @@ struct ReportSpec {
     int LandscapeAfterPage = 0;
     // Raw printer data on every page.
     bool RawData = false;
+    // A paper bin page 1 chooses before drawing (command 88), if any.
+    std::string FirstPageBin{};
 };
 
 // Every page n says "Page n of the sample" in Arial and frames a box.
@@ -50,6 +52,7 @@ struct ProgramResult {
     std::string Err;
 };
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, std::string>>& env = {});
+                         const std::vector<std::pair<std::string, std::string>>& env = {},
+                         const std::string& workingDirectory = {});
 
 } // namespace rpt::test
