@@ -4,6 +4,7 @@
 #include "platform/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "viewer/HandlerErrors.h"
+#include "viewer/SaveReportDialog.h"
 #include "viewer/ScrollBoxWidget.h"
 
 #include <QAction>
@@ -181,7 +182,8 @@ void TPreviewForm::CreateDialogs() {
     PrintDialog1->setFromTo(1, 1);
 
     auto fileDialog = [this](const char* name, QFileDialog::AcceptMode mode) {
-        auto* dialog = new QFileDialog(this);
+        QFileDialog* dialog = mode == QFileDialog::AcceptSave ? new SaveReportDialog(this)
+                                                              : new QFileDialog(this);
         dialog->setObjectName(QString::fromLatin1(name));
         dialog->setAcceptMode(mode);
         dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -192,6 +194,9 @@ void TPreviewForm::CreateDialogs() {
         return dialog;
     };
     SaveDialog1 = fileDialog("SaveDialog1", QFileDialog::AcceptSave);
+    static_cast<SaveReportDialog*>(SaveDialog1)->NameAllowed = [this](const QString& name) {
+        return SaveTargetAllowed(name);
+    };
     OpenDialog1 = fileDialog("OpenDialog1", QFileDialog::AcceptOpen);
 }
 
@@ -244,7 +249,12 @@ void TPreviewForm::Guarded(const std::function<void()>& handler) {
     }
 }
 
-int TPreviewForm::RunDialog(QDialog& dialog) { return ExecDialog(dialog); }
+int TPreviewForm::RunDialog(QDialog& dialog) {
+    const int result = ExecDialog(dialog);
+    // The page area repaints whatever the dialog and its popups covered.
+    ScrollBox1->viewport()->update();
+    return result;
+}
 
 void TPreviewForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -284,10 +294,26 @@ void TPreviewForm::dropEvent(QDropEvent* event) {
     Guarded([&] { LoadReport(path); });
 }
 
+namespace {
+
+// The window's first and last page keys, which a field would otherwise take
+// for moving its cursor.
+bool IsPageJumpKey(const QKeyEvent& key) {
+    return key.modifiers() == Qt::ControlModifier &&
+           (key.key() == Qt::Key_Home || key.key() == Qt::Key_End);
+}
+
+} // namespace
+
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched != ZoomEdit && watched != PageEdit)
         return QMainWindow::eventFilter(watched, event);
     const bool zoom = watched == ZoomEdit;
+    if (event->type() == QEvent::ShortcutOverride &&
+        IsPageJumpKey(*static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         char typed = 0;

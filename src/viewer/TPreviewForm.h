@@ -120,6 +120,9 @@ private:
     void Connect(QAction* action, void (TPreviewForm::*handler)());
     // False, after the message, when no report is loaded.
     bool ReportLoaded();
+    // False, after the message, when saving under `target` would copy the
+    // shown report onto itself.
+    bool SaveTargetAllowed(const QString& target);
     int RunDialog(QDialog& dialog);
 
     std::unique_ptr<TComponent> components_;

@@ -132,19 +132,29 @@ void TPreviewForm::Salvar1Click() {
         return;
     if (RunDialog(*SaveDialog1) != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
         return;
-    const QString source = ToQString(FilePreview1->GetFileName());
     const QString target = SaveDialog1->selectedFiles().front();
-    // Copying a file onto itself would empty it before reading it.
-    if (IsSameFile(source, target)) {
-        UI().ShowMessage(Message(
-            QStringLiteral("O relatório não pode ser salvo sobre o próprio arquivo \"%1\".")
-                .arg(target)));
+    if (!SaveTargetAllowed(target))
         return;
-    }
-    CopyReportFile(source, target);
+    CopyReportFile(ToQString(FilePreview1->GetFileName()), target);
+}
+
+// Copying a file onto itself would empty it before reading it.
+bool TPreviewForm::SaveTargetAllowed(const QString& target) {
+    if (!IsSameFile(ToQString(FilePreview1->GetFileName()), target))
+        return true;
+    UI().ShowMessage(Message(
+        QStringLiteral("O relatório não pode ser salvo sobre o próprio arquivo \"%1\".").arg(target)));
+    return false;
 }
 
 void TPreviewForm::Carregar1Click() {
+    // The dialog offers the report shown, its name selected, so typing
+    // replaces it.
+    if (!FilePreview1->GetFileName().empty()) {
+        OpenDialog1->selectFile(ToQString(FilePreview1->GetFileName()));
+        if (auto* name = OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->selectAll();
+    }
     if (RunDialog(*OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
         return;
     LoadReport(OpenDialog1->selectedFiles().front());

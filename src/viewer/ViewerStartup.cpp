@@ -10,7 +10,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
+#include <QTranslator>
 
 namespace rpt {
 
@@ -28,11 +31,30 @@ bool AskToReplace(const std::string& fileName) {
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
+// Qt's own dialogs and buttons speak the user's language, as the rest of a
+// Portuguese desktop does; the window's own texts are not translated.
+void LoadQtTranslations() {
+    QCoreApplication* application = QCoreApplication::instance();
+    const QString name = QStringLiteral("QtTranslations");
+    if (application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto* translator = new QTranslator(application);
+    translator->setObjectName(name);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 } // namespace
 
 void SetUpApplication() {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Visualizador de Impressão"));
+    // The application's name is its title. A display name would be added by
+    // the platform to every window title, after the window's own caption.
+    QCoreApplication::setApplicationName(QStringLiteral("Visualizador de Impressão"));
     QGuiApplication::setDesktopFileName(QStringLiteral("rptview"));
+    LoadQtTranslations();
     SetUserInterface(std::make_unique<QtUserInterface>());
     SetOverwriteConsent(AskToReplace);
 }

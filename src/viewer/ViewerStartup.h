@@ -8,7 +8,8 @@ namespace rpt {
 
 class TPreviewForm;
 
-// Titles the application, makes Qt dialogs, event processing and the wait
+// Titles the application, loads Qt's translations for the user's locale,
+// makes Qt dialogs, event processing and the wait
 // cursor the engine's front end, and asks in a dialog before a print job
 // replaces an existing output file.
 void SetUpApplication();
