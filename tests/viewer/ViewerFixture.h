@@ -128,7 +128,8 @@ protected:
     std::string PageLabelText() const { return Form->PageLabel->text().toStdString(); }
     std::string ZoomText() const { return Form->ZoomEdit->text().toStdString(); }
 
-    QTemporaryDir Dir;
+    // Named apart from the application, whose name the start-up changes.
+    QTemporaryDir Dir{QDir::tempPath() + QStringLiteral("/test_viewer-XXXXXX")};
     std::shared_ptr<RecordedMessages> Record;
     std::shared_ptr<fixture::PrinterLog> PrinterCalls;
     std::shared_ptr<fixture::FakePrinterSetup> PrinterSetup;
