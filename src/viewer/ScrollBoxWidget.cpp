@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace rpt {
 
@@ -119,13 +120,31 @@ TImage* ScrollBoxWidget::CreateImage(TComponent* owner) {
 void ScrollBoxWidget::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateBars();
+    if (OnResized)
+        OnResized();
 }
 
 void ScrollBoxWidget::scrollContentsBy(int, int) { PlaceImages(); }
 
 void ScrollBoxWidget::wheelEvent(QWheelEvent* event) {
     if (!(event->modifiers() & Qt::ControlModifier)) {
-        QAbstractScrollArea::wheelEvent(event);
+        const int delta = event->angleDelta().y();
+        const QScrollBar* bar = verticalScrollBar();
+        const bool pastEdge = (delta < 0 && bar->value() >= bar->maximum()) ||
+                              (delta > 0 && bar->value() <= bar->minimum());
+        if (!pastEdge || !OnWheelPastEdge) {
+            pastEdgeRemainder_ = 0;
+            QAbstractScrollArea::wheelEvent(event);
+            return;
+        }
+        event->accept();
+        if ((pastEdgeRemainder_ < 0) != (delta < 0))
+            pastEdgeRemainder_ = 0;
+        pastEdgeRemainder_ += delta;
+        if (std::abs(pastEdgeRemainder_) >= QWheelEvent::DefaultDeltasPerStep) {
+            pastEdgeRemainder_ = 0;
+            OnWheelPastEdge(delta < 0 ? 1 : -1);
+        }
         return;
     }
     event->accept();

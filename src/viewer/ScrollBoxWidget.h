@@ -34,6 +34,11 @@ public:
     // Called with the wheel's steps (positive away from the user) when the
     // wheel turns with Ctrl held; the wheel alone scrolls.
     std::function<void(int steps)> OnZoomWheel;
+    // Called when the wheel alone turns on past the bottom (direction 1) or
+    // the top (-1) of the content, a whole step beyond the end.
+    std::function<void(int direction)> OnWheelPastEdge;
+    // Called after the box has changed size.
+    std::function<void()> OnResized;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +57,7 @@ private:
     int32_t horzRange_ = 0;
     int32_t vertRange_ = 0;
     int wheelRemainder_ = 0;
+    int pastEdgeRemainder_ = 0;
 };
 
 } // namespace rpt

@@ -6,6 +6,7 @@
 #include "viewer/HandlerErrors.h"
 #include "viewer/SaveReportDialog.h"
 #include "viewer/ScrollBoxWidget.h"
+#include "viewer/ToolbarLayout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -21,6 +22,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,6 +37,8 @@ namespace {
 constexpr int kPanelHeight = 41;
 constexpr int kClientWidth = 608;
 constexpr int kScrollBoxHeight = 364;
+// Room beside a field's text for the cursor and the field's inner margin.
+constexpr int kFieldTextMargin = 4;
 const char* const kReportFilter = "Arquivos de Relatórios (*.RPT *.rpt)";
 
 } // namespace
@@ -57,7 +62,10 @@ TPreviewForm::TPreviewForm(QWidget* parent)
     Panel2 = new QFrame(client);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setFixedHeight(kPanelHeight);
+    QSizePolicy panelPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    panelPolicy.setHeightForWidth(true);
+    Panel2->setSizePolicy(panelPolicy);
+    toolbar_ = new ToolbarLayout(Panel2);
     layout->addWidget(Panel2);
 
     ScrollBox1 = new ScrollBoxWidget(components_.get(), client);
@@ -87,7 +95,7 @@ QToolButton* TPreviewForm::SpeedButton(const char* name, int x, const QString& h
                                        void (TPreviewForm::*handler)()) {
     auto* button = new QToolButton(Panel2);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(x, 8, 25, 25);
+    toolbar_->AddControl(button, QRect(x, 8, 25, 25));
     button->setIcon(GlyphIcon(glyph));
     button->setIconSize(QSize(16, 16));
     button->setToolTip(hint);
@@ -102,7 +110,7 @@ QToolButton* TPreviewForm::SpeedButton(const char* name, int x, const QString& h
 QLineEdit* TPreviewForm::EditField(const char* name, int x, int width) {
     auto* field = new QLineEdit(Panel2);
     field->setObjectName(QString::fromLatin1(name));
-    field->setGeometry(x, 8, width, 24);
+    toolbar_->AddControl(field, QRect(x, 8, width, 24), true);
     field->installEventFilter(this);
     return field;
 }
@@ -110,8 +118,28 @@ QLineEdit* TPreviewForm::EditField(const char* name, int x, int width) {
 QLabel* TPreviewForm::Label(const char* name, int x, int width, const QString& caption) {
     auto* label = new QLabel(caption, Panel2);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(x, 8, width, 16);
+    toolbar_->AddControl(label, QRect(x, 8, width, 16));
     return label;
+}
+
+// The fields are wide enough for the longest zoom and page number at the
+// font in use.
+void TPreviewForm::FitFieldsToFont() {
+    for (auto [field, widest] : {std::pair{ZoomEdit, "200.0"}, std::pair{PageEdit, "65535"}}) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QSize text(field->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) +
+                             2 * kFieldTextMargin,
+                         field->fontMetrics().height());
+        field->setMinimumWidth(
+            field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, field).width());
+    }
+}
+
+void TPreviewForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::FontChange && ZoomEdit)
+        FitFieldsToFont();
 }
 
 void TPreviewForm::CreateToolbar() {
@@ -136,6 +164,7 @@ void TPreviewForm::CreateToolbar() {
     Label2 = Label("Label2", 344, 45, QStringLiteral("Página"));
     PageEdit = EditField("PageEdit", 392, 49);
     PageLabel = Label("PageLabel", 456, 89, QStringLiteral("Página 1 de 1"));
+    FitFieldsToFont();
     Label1->setBuddy(ZoomEdit);
     Label2->setBuddy(PageEdit);
     setTabOrder(PageEdit, ZoomEdit);
@@ -216,6 +245,10 @@ void TPreviewForm::CreateShortcuts() {
     shortcut({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
              &TPreviewForm::SBZoomInClick);
     shortcut({QKeySequence::ZoomOut}, &TPreviewForm::SBZoomOutClick);
+    ScrollBox1->OnWheelPastEdge = [this](int direction) {
+        Guarded([&] { WheelPastPageEdge(direction); });
+    };
+    ScrollBox1->OnResized = [this] { KeepFitLater(); };
     ScrollBox1->OnZoomWheel = [this](int steps) {
         Guarded([&] {
             // Twenty steps span the whole zoom range; more would only redraw.

@@ -23,9 +23,12 @@ class QPrintDialog;
 class QPrinter;
 class QToolButton;
 
+class QEvent;
+
 namespace rpt {
 
 class ScrollBoxWidget;
+class ToolbarLayout;
 class TComponent;
 class TFilePreview;
 class TFilePrinter;
@@ -96,8 +99,12 @@ public:
     void LoadReport(const QString& path);
     void FirstPageClick();
     void LastPageClick();
+    // The wheel turned past the bottom (direction 1) or the top (-1) of the
+    // page shown: on to the top of the next page or the bottom of the previous.
+    void WheelPastPageEdge(int direction);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -114,6 +121,13 @@ private:
                              void (TPreviewForm::*handler)());
     QLineEdit* EditField(const char* name, int x, int width);
     QLabel* Label(const char* name, int x, int width, const QString& caption);
+    void FitFieldsToFont();
+    // Fitting the page width or the whole page stays in force while the page
+    // area changes size, until another zoom is chosen.
+    enum class FitMode { None, PageWidth, WholePage };
+    void SetFitMode(FitMode mode) { fitMode_ = mode; }
+    void KeepFitLater();
+    void KeepFit();
     // Runs a handler; an error that leaves it is shown, and a close asked
     // for during a print job happens once the job has ended.
     void Guarded(const std::function<void()>& handler);
@@ -125,6 +139,9 @@ private:
     bool SaveTargetAllowed(const QString& target);
     int RunDialog(QDialog& dialog);
 
+    ToolbarLayout* toolbar_ = nullptr;
+    FitMode fitMode_ = FitMode::None;
+    bool refitPending_ = false;
     std::unique_ptr<TComponent> components_;
     std::unique_ptr<QPrinter> printer_;
     bool printJobRunning_ = false;

@@ -5,6 +5,7 @@
 #include "platform/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "viewer/ReportFileCopy.h"
+#include "viewer/ScrollBoxWidget.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QPrinterInfo>
 
 #include <algorithm>
+#include <limits>
 
 namespace rpt {
 
@@ -55,14 +57,57 @@ void TPreviewForm::FormShow() {
 
 void TPreviewForm::FormClose() { FilePreview1->Finish(); }
 
-void TPreviewForm::SBZoomInClick() { FilePreview1->ZoomIn(); }
-void TPreviewForm::SBZoomOutClick() { FilePreview1->ZoomOut(); }
+void TPreviewForm::SBZoomInClick() {
+    FilePreview1->ZoomIn();
+    SetFitMode(FitMode::None);
+}
+
+void TPreviewForm::SBZoomOutClick() {
+    FilePreview1->ZoomOut();
+    SetFitMode(FitMode::None);
+}
 
 void TPreviewForm::SBZoomPageWidthClick() {
     FilePreview1->SetZoomFactor(FilePreview1->ZoomPageWidthFactor());
+    SetFitMode(FitMode::PageWidth);
 }
 
-void TPreviewForm::SBZoomPageClick() { FilePreview1->SetZoomFactor(FilePreview1->ZoomPageFactor()); }
+void TPreviewForm::SBZoomPageClick() {
+    FilePreview1->SetZoomFactor(FilePreview1->ZoomPageFactor());
+    SetFitMode(FitMode::WholePage);
+}
+
+void TPreviewForm::KeepFitLater() {
+    if (fitMode_ == FitMode::None || refitPending_)
+        return;
+    // A resize comes as a stream of sizes; the page is fitted once to the last.
+    refitPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refitPending_ = false;
+            Guarded([this] { KeepFit(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void TPreviewForm::KeepFit() {
+    if (fitMode_ == FitMode::None || !FilePreview1->Printing)
+        return;
+    const double fit = fitMode_ == FitMode::PageWidth ? FilePreview1->ZoomPageWidthFactor()
+                                                      : FilePreview1->ZoomPageFactor();
+    if (std::clamp(fit, 10.0, 200.0) != FilePreview1->GetZoomFactor())
+        FilePreview1->SetZoomFactor(fit);
+}
+
+void TPreviewForm::WheelPastPageEdge(int direction) {
+    if (!FilePreview1->Printing)
+        return;
+    const int32_t shown = FilePreview1->CurrentPage;
+    direction > 0 ? FilePreview1->NextPage() : FilePreview1->PrevPage();
+    if (FilePreview1->CurrentPage != shown)
+        ScrollBox1->SetVertPosition(direction > 0 ? 0 : std::numeric_limits<int32_t>::max());
+}
 
 void TPreviewForm::SBPrevPageClick() { FilePreview1->PrevPage(); }
 void TPreviewForm::SBNextPageClick() { FilePreview1->NextPage(); }
@@ -165,6 +210,8 @@ void TPreviewForm::LoadReport(const QString& path) {
         FilePreview1->Finish();
     FilePreview1->SetFileName(ToFileName(path));
     FilePreview1->Start();
+    // A fitting zoom chosen for the previous report fits this one too.
+    KeepFit();
 }
 
 void TPreviewForm::FilePreview1PageChange() {
@@ -182,8 +229,12 @@ void TPreviewForm::FilePreview1ZoomChange() {
 
 void TPreviewForm::ZoomEditExit() {
     const std::optional<double> zoom = TryStrToFloat(ZoomEdit->text().toStdString());
-    if (zoom && *zoom != FilePreview1->GetZoomFactor())
+    if (zoom && *zoom != FilePreview1->GetZoomFactor()) {
         FilePreview1->SetZoomFactor(*zoom);
+        SetFitMode(*zoom < -1.9 ? FitMode::PageWidth
+                   : *zoom < 0  ? FitMode::WholePage
+                                : FitMode::None);
+    }
 }
 
 void TPreviewForm::ZoomEditKeyPress(char key) {

@@ -152,3 +152,80 @@ TEST_F(ViewerTest, CtrlWheelZoomsAndThePlainWheelScrolls) {
 
 } // namespace
 } // namespace rpt::test
+
+namespace rpt::test {
+namespace {
+
+void Wheel(QWidget* viewport, int delta) {
+    QWheelEvent event(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+TEST_F(ViewerTest, WheelGoesOnFromTheBottomOfAPageToTheTopOfTheNextAndBack) {
+    TPreviewForm& form = Open({WriteReport("three.rpt", 3)});
+    ScrollBoxWidget& box = *form.ScrollBox1;
+    const auto bottom = [&] { return box.VertScrollBar().Range - box.ClientHeight(); };
+    for (int step = 0; step < 200 && box.VertScrollBar().Position < bottom(); ++step)
+        Wheel(box.viewport(), -120);
+    ASSERT_EQ(box.VertScrollBar().Position, bottom());
+    EXPECT_EQ(form.FilePreview1->CurrentPage, 1) << "reaching the bottom stays on the page";
+    Wheel(box.viewport(), -60);
+    EXPECT_EQ(form.FilePreview1->CurrentPage, 1) << "half a step past the end is not a turn";
+    Wheel(box.viewport(), -60);
+    EXPECT_EQ(form.FilePreview1->CurrentPage, 2);
+    EXPECT_EQ(box.VertScrollBar().Position, 0);
+    EXPECT_EQ(PageLabelText(), "Página 2 de 3");
+
+    Wheel(box.viewport(), 120);
+    EXPECT_EQ(form.FilePreview1->CurrentPage, 1);
+    EXPECT_EQ(box.VertScrollBar().Position, bottom());
+    Wheel(box.viewport(), 120);
+    EXPECT_EQ(form.FilePreview1->CurrentPage, 1);
+    EXPECT_LT(box.VertScrollBar().Position, bottom()) << "an ordinary scroll up";
+
+    form.LastPageClick();
+    box.SetVertPosition(bottom());
+    Wheel(box.viewport(), -120);
+    EXPECT_EQ(form.FilePreview1->CurrentPage, 3) << "nothing after the last page";
+    EXPECT_EQ(box.VertScrollBar().Position, bottom());
+    EXPECT_TRUE(Record->Errors.empty());
+}
+
+TEST_F(ViewerTest, FittingZoomsStayInForceWhileTheWindowIsResizedUntilAnotherZoomIsChosen) {
+    TPreviewForm& form = Open({WriteReport("ten.rpt", 10)});
+    TFilePreview& preview = *form.FilePreview1;
+    const auto resize = [&](int width, int height) {
+        form.resize(width, height);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto shown = [&] { return QString::number(preview.GetZoomFactor(), 'f', 1).toStdString(); };
+
+    QTest::mouseClick(form.SBZoomPageWidth, Qt::LeftButton);
+    const double narrow = preview.GetZoomFactor();
+    resize(900, 500);
+    EXPECT_GT(preview.GetZoomFactor(), narrow);
+    EXPECT_DOUBLE_EQ(preview.GetZoomFactor(), preview.ZoomPageWidthFactor());
+    EXPECT_EQ(ZoomText(), shown());
+
+    QTest::mouseClick(form.SBZoomPage, Qt::LeftButton);
+    const double whole = preview.GetZoomFactor();
+    resize(900, 800);
+    EXPECT_GT(preview.GetZoomFactor(), whole);
+    EXPECT_DOUBLE_EQ(preview.GetZoomFactor(), preview.ZoomPageFactor());
+    EXPECT_EQ(ZoomText(), shown());
+
+    Type(form.ZoomEdit, "-2");
+    resize(700, 800);
+    EXPECT_DOUBLE_EQ(preview.GetZoomFactor(), preview.ZoomPageWidthFactor()) << "typed -2 fits too";
+
+    QTest::mouseClick(form.SBZoomIn, Qt::LeftButton);
+    const double chosen = preview.GetZoomFactor();
+    resize(620, 450);
+    EXPECT_DOUBLE_EQ(preview.GetZoomFactor(), chosen) << "another zoom ends the fitting";
+    EXPECT_TRUE(Record->Errors.empty());
+}
+
+} // namespace
+} // namespace rpt::test

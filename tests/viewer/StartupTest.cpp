@@ -79,12 +79,30 @@ TEST_F(ViewerTest, ComponentsCarryTheirNamesSettingsAndPlaces) {
     }
     EXPECT_EQ(form.Panel2->height(), 41);
     EXPECT_EQ(form.Label1->text().toStdString(), "Zoom %");
-    EXPECT_EQ(form.Label1->geometry(), QRect(216, 8, 52, 16));
-    EXPECT_EQ(form.ZoomEdit->geometry(), QRect(280, 8, 57, 24));
     EXPECT_EQ(form.Label2->text().toStdString(), "Página");
-    EXPECT_EQ(form.Label2->geometry(), QRect(344, 8, 45, 16));
-    EXPECT_EQ(form.PageEdit->geometry(), QRect(392, 8, 49, 24));
-    EXPECT_EQ(form.PageLabel->geometry(), QRect(456, 8, 89, 16));
+    // Labels keep their design place as their left edge and grow with their
+    // text; a control after a grown label moves right by as much.
+    struct Control {
+        QWidget* widget;
+        QRect design;
+    };
+    const Control controls[] = {
+        {form.Label1, QRect(216, 8, 52, 16)},   {form.ZoomEdit, QRect(280, 8, 57, 24)},
+        {form.Label2, QRect(344, 8, 45, 16)},   {form.PageEdit, QRect(392, 8, 49, 24)},
+        {form.PageLabel, QRect(456, 8, 89, 16)},
+    };
+    int previousRight = 200;
+    for (const Control& c : controls) {
+        SCOPED_TRACE(c.widget->objectName().toStdString());
+        const QRect place = c.widget->geometry();
+        EXPECT_EQ(place.top(), c.design.top());
+        EXPECT_GE(place.left(), c.design.left());
+        EXPECT_GT(place.left(), previousRight);
+        EXPECT_GE(place.width(), c.design.width());
+        EXPECT_GE(place.height(), c.design.height());
+        previousRight = place.right();
+    }
+    EXPECT_EQ(form.Label1->x(), 216);
     EXPECT_EQ(form.PageEdit->nextInFocusChain(), form.ZoomEdit);
 
     EXPECT_EQ(form.ScrollBox1->objectName().toStdString(), "ScrollBox1");
