@@ -1,11 +1,13 @@
 // rpt render: plays pages through the preview exactly as the viewer shows
-// them and writes each page bitmap, frame included, to a PNG file.
+// them and writes each page bitmap, frame included, to a picture file whose
+// extension chooses the format.
 #include "cli/CliCommand.h"
 #include "cli/PageRangeArgument.h"
 #include "cli/UsageError.h"
 #include "platform/Convert.h"
 #include "platform/Graphics.h"
 #include "platform/ImageFile.h"
+#include "platform/ImageFileFormat.h"
 #include "platform/MemoryScrollBox.h"
 #include "platform/Stream.h"
 #include "preview/TFilePreview.h"
@@ -116,6 +118,8 @@ RenderOptions Parse(std::span<const std::string_view> args) {
         Number("--zoom", o.zoom, 10, 200);
     if (o.pages.First != o.pages.Last && o.output.find("%d") == std::string::npos)
         Bad("OUTPUT must hold %d when more than one page is rendered");
+    if (!ImageFileFormatForName(o.output))
+        Bad(std::string("OUTPUT must end in ") + ImageFileExtensions());
     return o;
 }
 
@@ -164,7 +168,7 @@ int RunRender(std::span<const std::string_view> args, std::FILE* out) {
     for (int32_t page = o.pages.First; page <= last; ++page) {
         preview.PrintPage(page);
         std::string name = OutputName(o.output, preview.CurrentPage);
-        SavePng(preview.PageBitmap()->Pixels(), name);
+        SaveImage(preview.PageBitmap()->Pixels(), name);
         std::fprintf(out, "%s\n", name.c_str());
         if (preview.CurrentPage < page)
             break; // past the end of the chain

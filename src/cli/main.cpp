@@ -35,12 +35,13 @@ constexpr CliCommand kCommands[] = {
      "\n"
      "  --page N   list only page N\n",
      RunDump},
-    {"render", "draw pages as the viewer shows them, to PNG",
-     "Usage: rpt render [OPTIONS] FILE OUTPUT.png\n"
+    {"render", "draw pages as the viewer shows them, to PNG, PPM, BMP or JPEG",
+     "Usage: rpt render [OPTIONS] FILE OUTPUT\n"
      "\n"
      "Plays pages through the preview exactly as the viewer shows them and\n"
-     "writes each page bitmap (margin frame, shadow and rulers included) to PNG.\n"
-     "Needs no display.\n"
+     "writes each page bitmap (margin frame, shadow and rulers included) to a\n"
+     "picture whose format OUTPUT's extension chooses: .png, .ppm or .pnm,\n"
+     ".bmp, .jpg or .jpeg. Needs no display.\n"
      "\n"
      "  -p, --pages RANGE        N, A-B or all (default 1); with more than one\n"
      "                           page OUTPUT must hold %d, the page number\n"

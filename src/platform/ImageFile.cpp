@@ -1,23 +1,92 @@
 #include "platform/ImageFile.h"
 
 #include "platform/Exceptions.h"
+#include "platform/ImageFileFormat.h"
+#include "platform/PngWriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace rpt {
 
-void SavePng(const Dib& pixels, const std::string& fileName) {
+namespace {
+
+QImage ToQImage(const Dib& pixels) {
     QImage image(pixels.Width, pixels.Height,
                  pixels.HasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int32_t y = 0; y < pixels.Height; ++y)
         std::memcpy(image.scanLine(y), &pixels.Pixels[static_cast<size_t>(y) * pixels.Width],
                     static_cast<size_t>(pixels.Width) * 4);
-    if (!image.save(QString::fromStdString(fileName), "PNG"))
-        throw EStreamError("Cannot write \"" + fileName + "\"");
+    return image;
+}
+
+// Binary PPM: a header and the RGB bytes of each row.
+bool WritePpm(const Dib& pixels, std::FILE* file) {
+    if (std::fprintf(file, "P6\n%d %d\n255\n", pixels.Width, pixels.Height) < 0)
+        return false;
+    std::vector<unsigned char> row(static_cast<size_t>(pixels.Width) * 3);
+    for (int32_t y = 0; y < pixels.Height; ++y) {
+        const uint32_t* in = &pixels.Pixels[static_cast<size_t>(y) * pixels.Width];
+        for (int32_t x = 0; x < pixels.Width; ++x) {
+            row[size_t(x) * 3] = static_cast<unsigned char>(in[x] >> 16);
+            row[size_t(x) * 3 + 1] = static_cast<unsigned char>(in[x] >> 8);
+            row[size_t(x) * 3 + 2] = static_cast<unsigned char>(in[x]);
+        }
+        if (std::fwrite(row.data(), 1, row.size(), file) != row.size())
+            return false;
+    }
+    return true;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+enum class WriteResult { Written, NotOpened, Failed };
+
+WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName,
+                           ImageFileFormat format) {
+    if (format == ImageFileFormat::Bmp || format == ImageFileFormat::Jpeg) {
+        QFile file(QString::fromStdString(fileName));
+        if (!file.open(QIODevice::WriteOnly))
+            return WriteResult::NotOpened;
+        QImageWriter writer(&file, format == ImageFileFormat::Bmp ? "bmp" : "jpeg");
+        writer.setQuality(90);
+        const bool written = writer.write(ToQImage(pixels)) && file.flush();
+        return written ? WriteResult::Written : WriteResult::Failed;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
+    if (!file)
+        return WriteResult::NotOpened;
+    const bool written =
+        format == ImageFileFormat::Png ? WritePng(pixels, file.get()) : WritePpm(pixels, file.get());
+    return std::fclose(file.release()) == 0 && written ? WriteResult::Written : WriteResult::Failed;
+}
+
+} // namespace
+
+void SaveImage(const Dib& pixels, const std::string& fileName) {
+    const std::optional<ImageFileFormat> format = ImageFileFormatForName(fileName);
+    if (!format)
+        throw EStreamError("Cannot write \"" + fileName + "\": the name must end in " +
+                           ImageFileExtensions());
+    const WriteResult result =
+        pixels.Empty() ? WriteResult::NotOpened : WriteImageFile(pixels, fileName, *format);
+    if (result == WriteResult::Written)
+        return;
+    // A file begun and not finished would pass for a picture.
+    if (result == WriteResult::Failed)
+        std::remove(fileName.c_str());
+    throw EStreamError("Cannot write \"" + fileName + "\"");
 }
 
 namespace {

@@ -7,8 +7,10 @@
 
 namespace rpt {
 
-// Writes the pixels as a PNG file; raises EStreamError when it cannot.
-void SavePng(const Dib& pixels, const std::string& fileName);
+// Writes the pixels in the format the file name's extension chooses
+// (ImageFileFormatForName); raises EStreamError for any other name and when
+// the file cannot be written, leaving no partial file behind.
+void SaveImage(const Dib& pixels, const std::string& fileName);
 
 // Decodes image bytes whose format the content itself shows (JPEG, PNG, GIF,
 // BMP); answers false and leaves `pixels` alone for anything else.
