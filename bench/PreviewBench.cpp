@@ -1,5 +1,7 @@
 // Playing one page into the preview: mixed shapes, bitmaps and text, at
-// zoom 100 and 200; and measuring a string with the font cache warm.
+// zoom 100 and 200 on an unscaled screen and at zoom 100 on a screen scaled
+// by 2 (the pixel count of zoom 200); and measuring a string with the font
+// cache warm.
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
 #include "platform/MemoryScrollBox.h"
@@ -75,7 +77,9 @@ Bytes EmptyPage() {
 }
 
 struct Fixture {
-    explicit Fixture(Bytes bytes, double zoom) : box(nullptr, 608, 364), stream(std::move(bytes)) {
+    Fixture(Bytes bytes, double zoom, double pixelRatio = 1)
+        : box(nullptr, 608, 364), stream(std::move(bytes)) {
+        box.SetDevicePixelRatio(pixelRatio);
         preview.SetStreamMode(smUser);
         preview.Stream = &stream;
         preview.SetScrollBox(&box);
@@ -88,7 +92,7 @@ struct Fixture {
 };
 
 void PlayPage(benchmark::State& state, Bytes (*page)()) {
-    Fixture f(page(), static_cast<double>(state.range(0)));
+    Fixture f(page(), static_cast<double>(state.range(0)), static_cast<double>(state.range(1)));
     for (auto _ : state)
         f.preview.PrintPage(1);
 }
@@ -108,8 +112,8 @@ void BM_TextWidthWarmCache(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_EmptyPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapesPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BitmapsPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextPage)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapesPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BitmapsPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextWidthWarmCache)->Unit(benchmark::kMicrosecond);

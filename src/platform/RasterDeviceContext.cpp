@@ -427,6 +427,26 @@ struct RasterDeviceContext::Impl {
         }
     }
 
+    // A solid rectangle in the copy mode on the bitmap, outside any clip
+    // region (the preview's sheet and frame): each row of it is one memory
+    // fill, with no coverage mask to build. Answers false where the general
+    // path must run.
+    bool FillSolidRect(const TRect& rect, const LogBrush& brush) {
+        if (Page || ClipMask || brush.Pattern || brush.Style != bsSolid)
+            return false;
+        const QRect box = BoxToRect(rect.Left, rect.Top, rect.Right, rect.Bottom) & ClipBox;
+        if (box.isEmpty())
+            return true;
+        const uint32_t colour = ColorToPixel(brush.Color) | 0xFF000000u;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            uint32_t* row = Target.Pixels.data() + static_cast<size_t>(y) * Target.Width;
+            std::fill(row + box.left(), row + box.right() + 1, colour);
+        }
+        if (Monochrome)
+            Reduce(box);
+        return true;
+    }
+
     void PaintBrush(const RasterCoverage& coverage, const LogBrush& brush, bool withRop) {
         if (!brush.Pattern && brush.Style == bsClear)
             return;
@@ -1288,6 +1308,8 @@ void RasterDeviceContext::FillRect(const TRect& rect, const LogBrush& brush) {
         impl_->PaintBrush(area, brush, false);
         return;
     }
+    if (impl_->FillSolidRect(rect, brush))
+        return;
     RasterCoverage area = impl_->CoverageFor(rect.Left, rect.Top, rect.Right, rect.Bottom);
     impl_->SpanFill(area, RasterShape(RasterShape::kRectangle, PixelBox{rect.Left, rect.Top, rect.Right, rect.Bottom}));
     impl_->PaintBrush(area, brush, false);
