@@ -1,4 +1,5 @@
 // The rpt tool: looks into report files from the command line.
+#include "cli/BatchConversion.h"
 #include "cli/CliCommand.h"
 #include "cli/UsageError.h"
 #include "platform/Exceptions.h"
@@ -16,6 +17,20 @@
 namespace rpt::cli {
 
 namespace {
+
+// The batch form's part of the help of pdf, render and text.
+#define RPT_BATCH_HELP(OUTPUT)                                                          \
+    "\n"                                                                                \
+    "With -o DIR every FILE is converted into DIR (made when missing), as " OUTPUT ",\n" \
+    "NAME being the report's file name without its extension:\n"                         \
+    "  -o, --output-dir DIR   the folder for the outputs\n"                              \
+    "  -j, --jobs N           conversions at once (default: the number of cores)\n"     \
+    "  --overwrite            let outputs replace existing files (without it such a\n"  \
+    "                         report fails and the others go on)\n"                     \
+    "On a terminal a progress line shows reports and pages done, pages per second\n"    \
+    "and the time left. A report that fails is named with its reason and the\n"         \
+    "others go on; two reports that would write the same file stop the command\n"      \
+    "before it starts. The exit status is 1 when any report failed.\n"
 
 constexpr CliCommand kCommands[] = {
     {"info", "show the header and the page chain of a report file",
@@ -37,6 +52,7 @@ constexpr CliCommand kCommands[] = {
      RunDump},
     {"render", "draw pages as the viewer shows them, to PNG, PPM, BMP or JPEG",
      "Usage: rpt render [OPTIONS] FILE OUTPUT\n"
+     "       rpt render -o DIR [-j N] [--overwrite] [OPTIONS] FILE...\n"
      "\n"
      "Plays pages through the preview exactly as the viewer shows them and\n"
      "writes each page bitmap (margin frame, shadow and rulers included) to a\n"
@@ -53,16 +69,19 @@ constexpr CliCommand kCommands[] = {
      "  --margin PERCENT         margin around the page (default 2.5)\n"
      "  --margin-method M        fixed or scaled (default fixed)\n"
      "  --mono                   a one-bit page bitmap\n"
-     "  --box WxH                the scroll box for the fitting zooms (default 608x364)\n",
+     "  --box WxH                the scroll box for the fitting zooms (default 608x364)\n"
+     RPT_BATCH_HELP("NAME-PAGE.png"),
      RunRender},
     {"text", "list the texts each page draws",
      "Usage: rpt text [-p RANGE] FILE\n"
+     "       rpt text -o DIR [-j N] [--overwrite] [-p RANGE] FILE...\n"
      "\n"
      "Writes the texts each page draws, in playback order, one text operation a\n"
      "line, after macro expansion and with formatting codes removed, in UTF-8;\n"
      "every page ends with a form feed.\n"
      "\n"
-     "  -p, --pages RANGE   N, A-B or all (default all)\n",
+     "  -p, --pages RANGE   N, A-B or all (default all)\n"
+     RPT_BATCH_HELP("NAME.txt"),
      RunText},
     {"printers", "list the installed printers",
      "Usage: rpt printers\n"
@@ -94,13 +113,15 @@ constexpr CliCommand kCommands[] = {
      RunPrint},
     {"pdf", "convert a report file to PDF",
      "Usage: rpt pdf [-p PAGES] FILE OUTPUT.pdf\n"
+     "       rpt pdf -o DIR [-j N] [--overwrite] [-p PAGES] FILE...\n"
      "\n"
      "Writes the report's pages into a PDF file through the same playback as\n"
      "printing, one PDF page per report page in the report's page size and\n"
      "orientation, with the fonts embedded and the text selectable. Needs no\n"
      "printer. Raw printer data in the report is left out.\n"
      "\n"
-     "  -p PAGES   a page selection, as for rpt print\n",
+     "  -p PAGES   a page selection, as for rpt print\n"
+     RPT_BATCH_HELP("NAME.pdf"),
      RunPdf},
 };
 
@@ -143,6 +164,8 @@ int Run(std::span<const std::string_view> args) {
             std::fputs(command->Help, stdout);
             return 0;
         }
+    if (IsBatchConversion(command->Name, rest))
+        return RunBatchConversion(command->Name, rest);
     return command->Run(rest, stdout);
 }
 
