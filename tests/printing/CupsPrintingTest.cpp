@@ -264,7 +264,7 @@ TEST_F(CupsPrintingTest, LandscapePageIsTurnedOntoThePaperWithoutAnOrientationOp
     const size_t word = html.find("<word ");
     ASSERT_NE(word, std::string::npos) << html;
     auto number = [&](const char* key) {
-        return std::stod(html.substr(html.find(key, word) + std::strlen(key)));
+        return LeadingNumber(std::string_view(html).substr(html.find(key, word) + std::strlen(key)));
     };
     EXPECT_GT(number("yMax=\"") - number("yMin=\""), number("xMax=\"") - number("xMin=\""));
     EXPECT_GT(number("yMax=\"") - number("yMin=\""), 20.0) << "a 14-point word";

@@ -146,7 +146,7 @@ std::vector<double> FirstWordLeft(const std::string& pdf) {
          at = html.find("<page ", at + 1)) {
         const size_t word = html.find("xMin=\"", at);
         if (word != std::string::npos)
-            lefts.push_back(std::stod(html.substr(word + 6)));
+            lefts.push_back(LeadingNumber(std::string_view(html).substr(word + 6)));
     }
     return lefts;
 }

@@ -5,10 +5,17 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cmath>
 #include <stdexcept>
 
 namespace rpt::test {
+
+double LeadingNumber(std::string_view text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 using fixture::Code;
 

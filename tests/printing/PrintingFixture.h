@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rpt::test {
@@ -51,6 +52,10 @@ struct ProgramResult {
     std::string Out;
     std::string Err;
 };
+// The number at the start of `text` as a tool writes it, "." as decimal
+// point in every locale; 0 when none is there.
+double LeadingNumber(std::string_view text);
+
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::pair<std::string, std::string>>& env = {},
                          const std::string& workingDirectory = {});
