@@ -12,7 +12,8 @@
 
 namespace rpt {
 
-TCanvasReport::TCanvasReport(TComponent* owner) : TBaseReport(owner) {}
+TCanvasReport::TCanvasReport(TComponent* owner, int32_t outputKind)
+    : TBaseReport(owner, outputKind) {}
 
 bool TCanvasReport::BeginOutput() {
     CheckPrinting();

@@ -10,7 +10,7 @@ namespace rpt {
 
 class TCanvasReport : public TBaseReport {
 public:
-    explicit TCanvasReport(TComponent* owner);
+    explicit TCanvasReport(TComponent* owner, int32_t outputKind = kOutputPrinter);
 
     void PrintCenter(const std::string& text, double x) override;
     void PrintLeft(const std::string& text, double x) override;

@@ -29,7 +29,8 @@ constexpr int32_t kFallbackDpi = 96;
 
 } // namespace
 
-TBaseReport::TBaseReport(TComponent* owner) : TQLBaseComponent(owner) {
+TBaseReport::TBaseReport(TComponent* owner, int32_t outputKind)
+    : TQLBaseComponent(owner), outputKind_(outputKind) {
     OutputKinds = 0x1F;
     if (!NoPrinters())
         Device().PrinterIndex();
@@ -51,6 +52,7 @@ TBaseReport::TBaseReport(TComponent* owner) : TQLBaseComponent(owner) {
     StatusCounter1 = 1;
     StatusCounter2 = 1;
     TabStep = 0.5;
+    SaveEngineFields(freshJobState_);
 }
 
 TBaseReport::~TBaseReport() {

@@ -7,6 +7,7 @@
 #include "device/TQLBaseComponent.h"
 #include "engine/TDispatchTarget.h"
 #include "engine/TFontRecord.h"
+#include "engine/TJobState.h"
 #include "engine/TTabStop.h"
 #include "engine/TTextControl.h"
 #include "platform/Canvas.h"
@@ -50,7 +51,9 @@ constexpr int32_t kTabDefault = -32768;
 
 class TBaseReport : public TQLBaseComponent {
 public:
-    explicit TBaseReport(TComponent* owner);
+    // The output kind is fixed when the engine is made, so that the
+    // constructor reads the device metrics for the right destination.
+    explicit TBaseReport(TComponent* owner, int32_t outputKind = kOutputPrinter);
     ~TBaseReport() override;
 
     // Copies the job settings into another report; any other destination
@@ -75,7 +78,7 @@ public:
     virtual void HookFontChange();
     virtual void UnhookFontChange();
 
-    // 0 for a printer engine; the preview answers 1.
+    // The kind given to the constructor: 0 for a printer engine, 1 for the preview.
     virtual int32_t OutputKind() const;
 
     // Text at the cursor's baseline, starting at, centred on or ending at x
@@ -239,8 +242,6 @@ public:
     // none without printers).
     void ReadDeviceMetrics();
     // Re-reads the metrics and turns the remembered margins into page positions.
-    // The constructor runs it as a printer engine; an engine of another
-    // OutputKind runs it again from its own constructor.
     void RecalcPageMetrics();
     bool NoPrinters() const;
 
@@ -252,6 +253,16 @@ public:
     bool OutputSuppressed() const;
     bool PageSelected(int32_t page) const;
     void ResetJobState();
+
+    // The job state that page commands change, with the canvas pen, brush
+    // and text background; needs the job's canvas.
+    TJobState SaveJobState();
+    // Puts a saved state back; the canvas font is realised from the font
+    // record at the engine's resolution and zoom.
+    void RestoreJobState(const TJobState& state);
+    // The state of an engine that has never run a job: every job starts
+    // from it.
+    const TJobState& FreshJobState() const { return freshJobState_; }
 
     void SelectPrinterIndex(int32_t index);
     bool SelectPrinter(const std::string& name);
@@ -429,6 +440,7 @@ private:
     };
 
     void SetStyle(TFontStyle style, bool value);
+    void SaveEngineFields(TJobState& state) const;
     void PrintInCell(const std::string& text);
 
     std::vector<std::pair<double, double>> positionStack_;
@@ -449,6 +461,10 @@ private:
     double marginBottomGiven_ = 0;
     TTextControl* statusLabel_ = nullptr;
     TStringList statusText_;
+    int32_t outputKind_;
+    // The last text background a page command set.
+    TColor backColor_ = clWhite;
+    TJobState freshJobState_;
 };
 
 } // namespace rpt

@@ -23,7 +23,7 @@ double PenInches(int32_t width) {
 
 } // namespace
 
-int32_t TBaseReport::OutputKind() const { return kOutputPrinter; }
+int32_t TBaseReport::OutputKind() const { return outputKind_; }
 
 TCanvas& TBaseReport::GetCanvas() {
     TQLDevice& device = Device();
@@ -89,6 +89,7 @@ void TBaseReport::SetBrush(TColor color, TBrushStyle style, const TBitmap* bitma
 
 TColor TBaseReport::SetBackColor(TColor color) {
     CheckPrinting();
+    backColor_ = color;
     return GetCanvas().Handle().SetBkColor(color);
 }
 

@@ -40,13 +40,6 @@ private:
     TBaseReport& report_;
 };
 
-bool SameKey(const TFontRecord& a, const TFontRecord& b) {
-    return a.Name == b.Name && a.Pitch == b.Pitch && a.Height == b.Height && a.Bold == b.Bold &&
-           a.Underline == b.Underline && a.Italic == b.Italic && a.StrikeOut == b.StrikeOut &&
-           a.Rotation == b.Rotation && a.Superscript == b.Superscript &&
-           a.Subscript == b.Subscript && a.Charset == b.Charset;
-}
-
 // A face installed in one character set only takes that set; a face in
 // several (or none) keeps the default.
 uint8_t ResolveCharset(const std::vector<uint8_t>& charsets) {
@@ -223,7 +216,7 @@ void TBaseReport::SelectFont() {
     }
     if (!record.Handle) {
         for (auto node = fontCache_.begin(); node != fontCache_.end(); ++node) {
-            if (!SameKey(*node, record))
+            if (!SameRealisedFont(*node, record))
                 continue;
             record.Handle = node->Handle;
             record.Ascent = node->Ascent;

@@ -33,4 +33,12 @@ struct TFontRecord {
     uint8_t Charset = 1;         // 1 is the default character set
 };
 
+// Whether two records ask for the same realised font.
+inline bool SameRealisedFont(const TFontRecord& a, const TFontRecord& b) {
+    return a.Name == b.Name && a.Pitch == b.Pitch && a.Height == b.Height && a.Bold == b.Bold &&
+           a.Underline == b.Underline && a.Italic == b.Italic && a.StrikeOut == b.StrikeOut &&
+           a.Rotation == b.Rotation && a.Superscript == b.Superscript &&
+           a.Subscript == b.Subscript && a.Charset == b.Charset;
+}
+
 } // namespace rpt

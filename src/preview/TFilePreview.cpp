@@ -12,7 +12,7 @@
 
 namespace rpt {
 
-TFilePreview::TFilePreview(TComponent* owner) : TFilePrinter(owner) {}
+TFilePreview::TFilePreview(TComponent* owner) : TFilePrinter(owner, kOutputPreview) {}
 
 TFilePreview::~TFilePreview() {
     if (Printing)
@@ -22,8 +22,6 @@ TFilePreview::~TFilePreview() {
     if (pageImage_)
         RemoveFreeNotification(pageImage_);
 }
-
-int32_t TFilePreview::OutputKind() const { return kOutputPreview; }
 
 TCanvas& TFilePreview::GetCanvas() {
     if (!pageBitmap_)
@@ -100,18 +98,24 @@ void TFilePreview::Start() {
     XDPI = Round(logicalPpiX_ * pixelRatio_);
     YDPI = Round(logicalPpiY_ * pixelRatio_);
 
-    // A file that cannot be opened has had its error box; the preview stays idle.
-    if (!OpenStream()) {
-        pageBitmap_.reset();
+    // Until the job runs, any failure (a file that cannot be opened, whose
+    // error box has been shown, or a header that cannot be read) leaves the
+    // preview idle with nothing open, so that the next Start begins afresh.
+    struct IdleUnlessStarted {
+        TFilePreview& preview;
+        bool started = false;
+        ~IdleUnlessStarted() {
+            if (started)
+                return;
+            preview.Printing = false;
+            preview.CloseStream();
+            preview.pageBitmap_.reset();
+        }
+    } idle{*this};
+    if (!OpenReportFile())
         return;
-    }
-    ReadHeader();
-    CurrentPage = 0;
-    PrevPagePos = 0;
-    CurPagePos = 0;
-    NextPagePos = static_cast<int32_t>(InputStream->Position());
-    Printing = true;
-    Aborted = false;
+    BeginJobState();
+    idle.started = true;
     PrintPage(1);
 }
 

@@ -25,7 +25,6 @@ public:
     explicit TFilePreview(TComponent* owner);
     ~TFilePreview() override;
 
-    int32_t OutputKind() const override;
     TCanvas& GetCanvas() override;
     void Start() override;
     void Finish() override;

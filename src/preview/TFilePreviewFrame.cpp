@@ -120,7 +120,7 @@ void TFilePreview::PrintPage(int32_t n) {
     DevOffsetY = FramePixels(TopRulerHeight);
 
     PageGuard guard(*this);
-    GotoPage(static_cast<uint16_t>(n));
+    const TJobState pageStart = EnterPage(static_cast<uint16_t>(n));
     DoPageChange();
 
     TScrollBarState horz = scrollBox_ ? scrollBox_->HorzScrollBar() : TScrollBarState{};
@@ -157,7 +157,10 @@ void TFilePreview::PrintPage(int32_t n) {
                    frame.Line);
     DrawGrid(frame);
 
-    TFilePrinter::PrintPage(n);
+    // The frame's pens, brushes and ruler font stay out of the page: it
+    // starts from the canvas state a printed page starts from.
+    RestoreJobState(pageStart);
+    PlayPageCommands();
 
     const int32_t width = LogicalPixels(frame.Width), height = LogicalPixels(frame.Height);
     if (pageImage_) {

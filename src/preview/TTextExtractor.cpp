@@ -23,7 +23,7 @@ std::string WithoutCodes(const std::string& text) {
 } // namespace
 
 TTextExtractor::TTextExtractor(TComponent* owner, int32_t dpi)
-    : TFilePrinter(owner), dpi_(dpi), context_(dpi, dpi * 17 / 2, dpi * 11) {
+    : TFilePrinter(owner, kOutputPreview), dpi_(dpi), context_(dpi, dpi * 17 / 2, dpi * 11) {
     canvas_.SetHandle(&context_);
     canvas_.Font().SetPixelsPerInch(dpi);
 }
@@ -33,19 +33,25 @@ TTextExtractor::~TTextExtractor() {
     canvas_.SetHandle(nullptr);
 }
 
-int32_t TTextExtractor::OutputKind() const { return kOutputPreview; }
-
 bool TTextExtractor::Open() {
     if (Printing)
         return true;
     JobDateTime = Now();
     XDPI = YDPI = dpi_;
-    if (!OpenStream())
+    if (!OpenReportFile())
         return false;
-    ReadHeader();
-    ResetPagePosition();
-    Printing = true;
-    Aborted = false;
+    struct IdleUnlessStarted {
+        TTextExtractor& extractor;
+        bool started = false;
+        ~IdleUnlessStarted() {
+            if (!started) {
+                extractor.Printing = false;
+                extractor.CloseStream();
+            }
+        }
+    } idle{*this};
+    BeginJobState();
+    idle.started = true;
     return true;
 }
 
@@ -65,7 +71,8 @@ std::vector<std::string> TTextExtractor::PageText(int32_t n) {
             extractor.ClearLineBuffers();
         }
     } caches{*this};
-    PrintPage(n);
+    EnterPage(n);
+    PlayPageCommands();
     return std::move(lines_);
 }
 

@@ -19,7 +19,6 @@ public:
     explicit TTextExtractor(TComponent* owner, int32_t dpi = 96);
     ~TTextExtractor() override;
 
-    int32_t OutputKind() const override;
     TCanvas& GetCanvas() override { return canvas_; }
     // Opens the file and reads its header; false when it cannot be opened.
     bool Open();

@@ -32,7 +32,8 @@ std::string FormatText(const std::string& pattern, const std::string& value) {
 
 } // namespace
 
-TFilePrinter::TFilePrinter(TComponent* owner) : TCanvasReport(owner) {
+TFilePrinter::TFilePrinter(TComponent* owner, int32_t outputKind)
+    : TCanvasReport(owner, outputKind) {
     streamMode_ = smMemory;
     fileName_.clear();
     SetUnits(unInch);
@@ -84,6 +85,7 @@ bool TFilePrinter::OpenStream() {
 }
 
 void TFilePrinter::CloseStream() {
+    pageStates_.Clear();
     ownedStream_.reset();
     InputStream = nullptr;
     StreamOpen = false;
@@ -335,9 +337,11 @@ void TFilePrinter::SetReportVar(const std::string& name, const std::string& valu
     for (size_t i = 0; i < Variables.Count(); ++i)
         if (SameTextAscii(Variables.Strings(i), name)) {
             Variables.SetObject(i, std::make_unique<TQLStringObject>(value));
+            variablesVersion_ = nextVariablesVersion_++;
             return;
         }
     Variables.AddObject(name, std::make_unique<TQLStringObject>(value));
+    variablesVersion_ = nextVariablesVersion_++;
 }
 
 std::string TFilePrinter::GetReportVar(const std::string& name) {
@@ -349,6 +353,9 @@ std::string TFilePrinter::GetReportVar(const std::string& name) {
     return {};
 }
 
-void TFilePrinter::ClearVariables() { Variables.Clear(); }
+void TFilePrinter::ClearVariables() {
+    Variables.Clear();
+    variablesVersion_ = nextVariablesVersion_++;
+}
 
 } // namespace rpt

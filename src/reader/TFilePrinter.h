@@ -8,6 +8,7 @@
 #include "reader/ReportFormat.h"
 #include "reader/ReportOperands.h"
 #include "reader/TFileHeader.h"
+#include "reader/TPageStates.h"
 #include "reader/TReportDecoder.h"
 
 #include <cstdint>
@@ -25,7 +26,7 @@ enum TStreamMode : uint8_t { smMemory = 0, smFile = 1, smUser = 2, smTempFile = 
 
 class TFilePrinter : public TCanvasReport {
 public:
-    explicit TFilePrinter(TComponent* owner);
+    explicit TFilePrinter(TComponent* owner, int32_t outputKind = kOutputPrinter);
     ~TFilePrinter() override;
 
     const std::string& GetFileName() const { return fileName_; }
@@ -50,8 +51,28 @@ public:
     // Positions the input stream on the first command of page n, or of the
     // nearer end of the chain when there is no page n.
     virtual void GotoPage(int32_t n);
-    // Plays the commands of page n onto the engine.
+    // Plays the commands of page n onto the engine, from the state the
+    // engine is in.
     virtual void PrintPage(int32_t n);
+
+    // The job-open sequence of every job (printing, the preview, text
+    // extraction), in two halves around the start of the job's device.
+    // Opens the file and reads its header; false when the file cannot be
+    // opened (its error box has been shown). A header that cannot be read
+    // raises with the file closed again.
+    bool OpenReportFile();
+    // Marks the job running and puts the engine in a fresh engine's job
+    // state, then ResetJobState; no report variables, no page states.
+    void BeginJobState();
+    // Finds the page record that page n leads to and puts the engine in the
+    // state a print job has at its start (playing earlier pages with output
+    // suppressed where that state is not known yet); the reader then stands
+    // at the page's first command. Answers the engine's part of that state,
+    // for a caller that draws something of its own before the page.
+    TJobState EnterPage(int32_t n);
+    // Plays the commands from the reader's position to the end of the page,
+    // then applies an orientation the page asked for.
+    void PlayPageCommands();
 
     // Reads the header first when the file is not open.
     int32_t GetPageCount();
@@ -122,10 +143,25 @@ private:
     int32_t PenWidthToDev(double inches) const;
     TRect ToDev(const TInchRect& rect) const;
     void ReadPageRecordAt(int32_t offset);
+    TPageState SavePageState();
+    void RestorePageState(const TPageState& state);
+    // The state of page 1 at the engine's current scale.
+    TPageState JobStartState();
+    // The state at the start of page `page`, played up to where needed.
+    TPageState PageStartState(int32_t page);
+    TDeviceScale CurrentScale() const;
 
     std::string fileName_;
     TStreamMode streamMode_ = smMemory;
     std::unique_ptr<TStream> ownedStream_;
+    TPageStates pageStates_;
+    uint8_t jobStartOrientation_ = 2;
+    // Each change of the variables gets a new version, so that page states
+    // share one copy of them until a page changes them.
+    uint64_t variablesVersion_ = 0;
+    uint64_t nextVariablesVersion_ = 1;
+    std::shared_ptr<const TVariableValues> savedVariables_;
+    uint64_t savedVariablesVersion_ = UINT64_MAX;
 };
 
 } // namespace rpt

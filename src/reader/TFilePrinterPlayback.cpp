@@ -62,6 +62,10 @@ const TBitmap& AsBitmap(const TGraphic& graphic) {
 
 void TFilePrinter::PrintPage(int32_t n) {
     GotoPage(n);
+    PlayPageCommands();
+}
+
+void TFilePrinter::PlayPageCommands() {
     UpdateStatus();
     // Every command consumes at least its code byte and the stream ends, so
     // the loop ends at command 82 or with the stream's read error.
@@ -194,10 +198,18 @@ void TFilePrinter::PlayCommand(uint8_t code, std::vector<TOperandValue>& values)
         if (const auto& pattern = op.As<TPatternValue>(0); pattern.Bitmap)
             LoadPattern(*pattern.Bitmap);
         break;
-    case 50:
+    case 50: {
+        // The realised font was made for the record as it was; a
+        // description that changes any attribute (a rotation too, which the
+        // canvas font does not hold) needs a new one, on the first play as
+        // on every replay.
+        const TFontRecord before = FontRecord;
         ApplyFont(op.As<TFontValue>(0));
         FontChanged();
+        if (!SameRealisedFont(before, FontRecord))
+            FontDirty = true;
         break;
+    }
     case 51: SetFontName(op.Text(0)); break;
     case 52: SetFontColor(op.Int(0)); break;
     case 53: SetFontPitch(op.Byte(0)); break;

@@ -71,35 +71,34 @@ void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies) {
     JobDateTime = Now();
     NextOrientation = 2;
     BusyCursor busy;
-    if (!OpenStream())
+    if (!OpenReportFile())
         return;
     PrintJobGuard job(*this);
 
-    ReadHeader();
     if (copies > 0)
         SetCopies(copies);
-    ResetPagePosition();
     Device().Title = JobTitle;
-    Printing = true;
-    Aborted = false;
     Device().BeginJob();
     // The job's context may differ from the one measured before: another
     // printer chosen, or the paper the header asked for.
     ReadDeviceMetrics();
-    ResetJobState();
+    BeginJobState();
 
     // Page numbers below 1 are never selected: the range starts at page 1.
     const int32_t from = std::max(first, 1);
     const int32_t to = (last < 1 || last >= TotalPages) ? TotalPages : last;
     const bool reverse = UpperCaseAscii(PageSelection).find('R') != std::string::npos;
+    // Each page starts from the state pages 1 to page - 1 leave, in
+    // whatever order and from whichever page the range runs.
     auto playPage = [this](int32_t page) {
+        EnterPage(page);
         SkipPage = !(PageSelected(page) && !Aborted);
         Device().PageBreak(!SkipPage);
         // A page break applies changed settings (command 87's orientation):
         // the page is laid out on the paper as it now lies.
         ReadDeviceMetrics();
         UI().ProcessMessages();
-        PrintPage(page);
+        PlayPageCommands();
         CurrentPage = page;
         UI().ProcessMessages();
     };
