@@ -100,8 +100,11 @@ TEST_F(ViewerTest, TheOpenDialogOffersTheReportShownAndThePageAreaRepaintsAfterI
     form.ExecDialog = [&](QDialog& dialog) {
         EXPECT_EQ(&dialog, form.OpenDialog1);
         EXPECT_EQ(form.OpenDialog1->selectedFiles(), QStringList{QString::fromStdString(report)});
+        dialog.show();
+        QCoreApplication::processEvents();
         const auto* name = form.OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        EXPECT_TRUE(name && name->selectedText() == QStringLiteral("ten.rpt"));
+        EXPECT_TRUE(name && name->selectedText() == QStringLiteral("ten.rpt") && name->hasFocus());
+        dialog.hide();
         return int(QDialog::Rejected);
     };
     form.Carregar1->trigger();
