@@ -144,6 +144,14 @@ std::optional<std::string> ExistingPicture(const std::string& folder, const std:
     return std::nullopt;
 }
 
+// render's output pattern takes "%d" for the page and "%%" for a "%".
+std::string PagePattern(const std::string& stem) {
+    std::string pattern;
+    for (char c : stem)
+        pattern += c == '%' ? std::string("%%") : std::string(1, c);
+    return pattern;
+}
+
 std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& batch) {
     std::vector<Conversion> plan;
     std::map<std::string, const std::string*> claimed;
@@ -152,7 +160,8 @@ std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& 
         c.Report = report;
         const std::string name = ReportName(report);
         c.Stem = (fs::path(batch.Folder) / name).string();
-        c.Output = c.Stem + (command.OnePicturePerPage ? "-%d" : "") + std::string(command.Suffix);
+        c.Output = command.OnePicturePerPage ? PagePattern(c.Stem) + "-%d" + std::string(command.Suffix)
+                                             : c.Stem + std::string(command.Suffix);
         const auto [at, fresh] = claimed.emplace(c.Stem, &report);
         if (!fresh)
             throw UsageError(std::string(command.Name) + ": \"" + *at->second + "\" and \"" +

@@ -60,6 +60,28 @@ TRulerType Rulers(std::string_view text) {
     Bad("--rulers takes none, in, cm, hin, vin, hcm or vcm");
 }
 
+// "%d" stands for the page number and "%%" for a "%" (a report name that
+// holds "%d" can still be part of the pattern).
+std::string OutputName(const std::string& pattern, int32_t page) {
+    std::string name;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 'd') {
+            name += IntToStr(page);
+            ++i;
+        } else if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            name += '%';
+            ++i;
+        } else {
+            name += pattern[i];
+        }
+    }
+    return name;
+}
+
+bool HoldsPageNumber(const std::string& pattern) {
+    return OutputName(pattern, 1) != OutputName(pattern, 2);
+}
+
 RenderOptions Parse(std::span<const std::string_view> args) {
     RenderOptions o;
     std::vector<std::string_view> positional;
@@ -116,21 +138,11 @@ RenderOptions Parse(std::span<const std::string_view> args) {
     o.output = positional[1];
     if (o.zoom != "width" && o.zoom != "page")
         Number("--zoom", o.zoom, 10, 200);
-    if (o.pages.First != o.pages.Last && o.output.find("%d") == std::string::npos)
+    if (o.pages.First != o.pages.Last && !HoldsPageNumber(o.output))
         Bad("OUTPUT must hold %d when more than one page is rendered");
     if (!ImageFileFormatForName(o.output))
         Bad(std::string("OUTPUT must end in ") + ImageFileExtensions());
     return o;
-}
-
-std::string OutputName(const std::string& pattern, int32_t page) {
-    std::string name = pattern;
-    for (size_t at = name.find("%d"); at != std::string::npos; at = name.find("%d", at)) {
-        std::string number = IntToStr(page);
-        name.replace(at, 2, number);
-        at += number.size();
-    }
-    return name;
 }
 
 } // namespace

@@ -61,6 +61,7 @@ constexpr CliCommand kCommands[] = {
      "\n"
      "  -p, --pages RANGE        N, A-B or all (default 1); with more than one\n"
      "                           page OUTPUT must hold %d, the page number\n"
+     "                           (%% stands for a %)\n"
      "  -z, --zoom Z             a percentage 10..200, or width or page (default 100)\n"
      "  -r, --dpi N              the screen resolution to take (default 96)\n"
      "  --rulers KIND            none, in, cm, hin, vin, hcm or vcm (default none)\n"

@@ -61,6 +61,10 @@ TEST_F(RptBatch, RenderAndTextWriteWhatTheirSingleFileFormsWrite) {
     EXPECT_EQ(render.Err, "");
     for (const char* name : {"a-1.png", "a-2.png", "b-1.png", "b-2.png", "b-3.png"})
         EXPECT_FALSE(QImage(QString::fromStdString(Out(name))).isNull()) << name;
+    // "%d" in a report's name is part of the name, not a page number.
+    const std::string percent = scratch_.Write("p%d.rpt", MultiPageReport({.Pages = 1}));
+    ASSERT_EQ(Rpt({"render", "-o", scratch_.Path("out"), percent}).Status, 0);
+    EXPECT_TRUE(Exists(Out("p%d-1.png")));
     ASSERT_EQ(Rpt({"render", "-p", "2", "-z", "50", b_, scratch_.Path("single.png")}).Status, 0);
     EXPECT_EQ(QImage(QString::fromStdString(Out("b-2.png"))),
               QImage(QString::fromStdString(scratch_.Path("single.png"))));
