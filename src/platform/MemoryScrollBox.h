@@ -18,6 +18,8 @@ public:
     int32_t PixelsPerInchX() const override { return dpiX_; }
     int32_t PixelsPerInchY() const override { return dpiY_; }
     double DevicePixelRatio() const override { return pixelRatio_; }
+    // As when the window moves to a screen of another scale.
+    void SetDevicePixelRatio(double ratio) { pixelRatio_ = ratio; }
     const Dib& Picture() const { return picture_; }
 
 private:

@@ -89,14 +89,7 @@ void TFilePreview::Start() {
 
     DevOffsetX = 0;
     DevOffsetY = 0;
-    // The page is played at the screen's real resolution, so a scaled screen
-    // shows it as sharp as its pixels allow.
-    logicalPpiX_ = pageImage_->PixelsPerInchX();
-    logicalPpiY_ = pageImage_->PixelsPerInchY();
-    const double ratio = pageImage_->DevicePixelRatio();
-    pixelRatio_ = std::isfinite(ratio) && ratio > 0 && ratio <= 16 ? ratio : 1;
-    XDPI = Round(logicalPpiX_ * pixelRatio_);
-    YDPI = Round(logicalPpiY_ * pixelRatio_);
+    TakeScreenResolution();
 
     // Until the job runs, any failure (a file that cannot be opened, whose
     // error box has been shown, or a header that cannot be read) leaves the
@@ -117,6 +110,21 @@ void TFilePreview::Start() {
     BeginJobState();
     idle.started = true;
     PrintPage(1);
+}
+
+// The page is played at the screen's real resolution (its logical pixels per
+// inch times its device pixel ratio), so a scaled screen shows it as sharp as
+// its pixels allow. Taken at the start and again for every page, so that a
+// window moved to a screen of another scale shows its next page sharp there.
+void TFilePreview::TakeScreenResolution() {
+    if (!pageImage_)
+        return;
+    logicalPpiX_ = pageImage_->PixelsPerInchX();
+    logicalPpiY_ = pageImage_->PixelsPerInchY();
+    const double ratio = pageImage_->DevicePixelRatio();
+    pixelRatio_ = std::isfinite(ratio) && ratio > 0 && ratio <= 16 ? ratio : 1;
+    XDPI = Round(logicalPpiX_ * pixelRatio_);
+    YDPI = Round(logicalPpiY_ * pixelRatio_);
 }
 
 void TFilePreview::Finish() {

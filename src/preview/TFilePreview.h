@@ -92,6 +92,7 @@ private:
     };
     FitGeometry Fit();
     void MeasureScrollBox();
+    void TakeScreenResolution();
     // A length of the frame in logical pixels as device pixels, and back.
     int32_t FramePixels(int32_t logical) const;
     int32_t LogicalPixels(int32_t device) const;

@@ -114,6 +114,7 @@ void TFilePreview::PrintPage(int32_t n) {
         return;
     if (monochrome_)
         SetShadowDepth(0);
+    TakeScreenResolution();
     LeftRulerWidth = HasVerticalRuler(RulerType) ? kRulerSize : 0;
     TopRulerHeight = HasHorizontalRuler(RulerType) ? kRulerSize : 0;
     DevOffsetX = FramePixels(LeftRulerWidth);

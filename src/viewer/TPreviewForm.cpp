@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -294,6 +295,12 @@ void TPreviewForm::showEvent(QShowEvent* event) {
     if (event->spontaneous() || shown_)
         return;
     shown_ = true;
+    // On a screen of another scale the page is played again at that
+    // screen's resolution.
+    if (QWindow* window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this] {
+            Guarded([this] { FilePreview1->RedrawPage(); });
+        });
     // The preview starts once the window is on screen, so its page area has
     // its final size and an error box appears over the window.
     QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormShow(); }); },

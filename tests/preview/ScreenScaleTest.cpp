@@ -145,3 +145,17 @@ TEST(PreviewScreenScale, FrameAtRatioTwoIsTheUnscaledFrameAtTwiceTheResolution) 
         EXPECT_EQ(differing, 0);
     }
 }
+
+TEST(PreviewScreenScale, APageAfterAMoveToAScreenOfAnotherScaleIsPlayedAtThatScreensResolution) {
+    ScaledPreview p(EmptyPage(), 1);
+    p.preview.Start();
+    const double fit = p.preview.ZoomPageWidthFactor();
+    auto& image = dynamic_cast<TMemoryImage&>(*p.preview.PageImage());
+    const int32_t width = image.Width();
+    image.SetDevicePixelRatio(2);
+    p.preview.RedrawPage();
+    EXPECT_EQ(p.preview.XDPI, 192);
+    EXPECT_EQ(p.Pixels().Width, 2 * 816);
+    EXPECT_EQ(image.Width(), width);
+    EXPECT_DOUBLE_EQ(p.preview.ZoomPageWidthFactor(), fit);
+}
