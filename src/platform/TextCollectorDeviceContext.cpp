@@ -1,7 +1,13 @@
 #include "platform/TextCollectorDeviceContext.h"
 
+#include "platform/FontImpl.h"
 #include "platform/TextCodec.h"
 
+#include <QRectF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace rpt {
@@ -55,12 +61,126 @@ TPoint TextCollectorDeviceContext::MoveTo(int32_t x, int32_t y) {
 }
 
 void TextCollectorDeviceContext::TextOut(int32_t x, int32_t y, std::string_view bytes) {
-    texts_.push_back(CollectedText{x, y, DecodeToUtf8(bytes, state_.Font->Metrics().tmCharSet)});
+    Collect(x, y, nullptr, bytes);
 }
 
-void TextCollectorDeviceContext::ExtTextOut(int32_t x, int32_t y, unsigned, const TRect*,
+void TextCollectorDeviceContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const TRect* rect,
                                             std::string_view bytes) {
-    TextOut(x, y, bytes);
+    Collect(x, y, (options & ETO_CLIPPED) ? rect : nullptr, bytes);
+}
+
+namespace {
+
+size_t Utf8Length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+} // namespace
+
+// Places the text the way the raster context draws it: the reference point,
+// moved for the alignment, turned by the escapement about the reference
+// point, then through the world transform.
+void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip, std::string_view bytes) {
+    const Font::Impl& font = state_.Font->impl();
+    const TextMetric& metrics = font.Text;
+    CollectedText text;
+    text.X = x;
+    text.Y = y;
+    text.Utf8 = DecodeToUtf8(bytes, state_.Font->Metrics().tmCharSet);
+    if (!placing_) {
+        texts_.push_back(std::move(text));
+        return;
+    }
+    const QString drawn = font.Decode(bytes);
+    const double width = drawn.isEmpty() ? 0 : font.Metrics.horizontalAdvance(drawn);
+
+    const unsigned align = state_.TextAlign;
+    double originX = x, originY = y;
+    if (align & TA_UPDATECP) {
+        originX = state_.Position.X;
+        originY = state_.Position.Y;
+    }
+    double dx = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        dx = -std::floor(width / 2);
+    else if (align & TA_RIGHT)
+        dx = -width;
+    double baseline = metrics.tmAscent;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        baseline = 0;
+    else if (align & TA_BOTTOM)
+        baseline = -metrics.tmDescent;
+
+    const XForm& world = state_.Transform;
+    QTransform place(world.eM11, world.eM12, world.eM21, world.eM22, world.eDx, world.eDy);
+    place.translate(originX, originY);
+    const int32_t escapement = state_.Font->Description().Escapement;
+    text.Escapement = std::fmod(static_cast<double>(escapement), 3600.0) / 10.0;
+    if (escapement % 3600 != 0)
+        place.rotate(-text.Escapement);
+    auto onPage = [&](double across, double down) {
+        const QPointF p = place.map(QPointF(across, down));
+        return DevicePoint{p.x(), p.y()};
+    };
+
+    // Character cells, widened by any glyph ink that overhangs them.
+    QRectF cell(dx, baseline - metrics.tmAscent, width, metrics.tmAscent + metrics.tmDescent);
+    if (!drawn.isEmpty()) {
+        const QRectF ink = QRectF(font.Metrics.boundingRect(drawn)).translated(dx, baseline);
+        if (!ink.isEmpty())
+            cell = cell.united(ink.adjusted(0, 0, 1, 1));
+    }
+    QRectF box = place.mapRect(cell);
+    if (clip) {
+        const QRectF clipBox = QTransform(world.eM11, world.eM12, world.eM21, world.eM22, world.eDx, world.eDy)
+                                   .mapRect(QRectF(QPointF(clip->Left, clip->Top),
+                                                   QPointF(clip->Right, clip->Bottom)).normalized());
+        box = box.intersected(clipBox);
+    }
+    text.Left = box.left();
+    text.Top = box.top();
+    text.Right = box.right();
+    text.Bottom = box.bottom();
+    text.BaselineStart = onPage(dx, baseline);
+    text.BaselineEnd = onPage(dx + width, baseline);
+    text.Ascent = metrics.tmAscent;
+    text.Descent = metrics.tmDescent;
+    text.Face = state_.Font->Description().FaceName;
+
+    // Each character starts where the advances of those before it end,
+    // scaled so the last one ends where the whole text does.
+    std::vector<double> advances;
+    for (qsizetype i = 0; i < drawn.size();) {
+        const qsizetype units = drawn[i].isHighSurrogate() && i + 1 < drawn.size() ? 2 : 1;
+        advances.push_back(font.Metrics.horizontalAdvance(drawn.mid(i, units)));
+        i += units;
+    }
+    std::vector<uint32_t> offsets;
+    for (size_t at = 0; at < text.Utf8.size(); at += Utf8Length(static_cast<unsigned char>(text.Utf8[at])))
+        offsets.push_back(static_cast<uint32_t>(at));
+    double sum = 0;
+    for (double advance : advances)
+        sum += advance;
+    const bool matched = advances.size() == offsets.size() && sum > 0;
+    const double scale = matched ? width / sum : 0;
+    double along = 0;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const double start =
+            matched ? along : width * static_cast<double>(i) / static_cast<double>(offsets.size());
+        text.Characters.push_back({offsets[i], onPage(dx + start, baseline)});
+        if (matched)
+            along += advances[i] * scale;
+    }
+
+    if (align & TA_UPDATECP) {
+        if ((align & TA_CENTER) == TA_CENTER)
+            ;
+        else if (align & TA_RIGHT)
+            state_.Position.X = static_cast<int32_t>(std::clamp<double>(originX - width, INT32_MIN, INT32_MAX));
+        else
+            state_.Position.X = static_cast<int32_t>(std::clamp<double>(originX + width, INT32_MIN, INT32_MAX));
+    }
+    texts_.push_back(std::move(text));
 }
 
 TSize TextCollectorDeviceContext::GetTextExtentPoint(std::string_view bytes) {

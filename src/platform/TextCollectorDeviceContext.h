@@ -1,8 +1,10 @@
 #pragma once
 // A device context that draws nothing and collects the text of every
 // TextOut and ExtTextOut, decoded to UTF-8 with the selected font's
-// character set: one entry per call, in call order. It keeps the selected
-// font and attributes like any context, so text is measured as on paper.
+// character set: one entry per call, in call order, with the place the
+// raster context puts its glyphs (alignment, escapement, world transform and
+// an ExtTextOut clip rectangle applied). It keeps the selected font and
+// attributes like any context, so text is measured as on paper.
 #include "platform/DeviceContext.h"
 #include "platform/DeviceState.h"
 
@@ -11,10 +13,34 @@
 
 namespace rpt {
 
+// A point of the page in device pixels.
+struct DevicePoint {
+    double X = 0;
+    double Y = 0;
+};
+
 struct CollectedText {
-    int32_t X = 0;
+    int32_t X = 0; // the reference point the call was given
     int32_t Y = 0;
     std::string Utf8;
+    // Where each character starts on the baseline: the byte offset of the
+    // character in Utf8 and its start point on the page.
+    struct Character {
+        uint32_t Offset = 0;
+        DevicePoint Start;
+    };
+    std::vector<Character> Characters;
+    DevicePoint BaselineStart; // the baseline's ends on the page
+    DevicePoint BaselineEnd;
+    // The page box, upright, holding the character cells (ascent to
+    // descent, start to advance) and every glyph's ink, cut to the clip
+    // rectangle of an ExtTextOut that clips.
+    double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    double Escapement = 0; // degrees, counter-clockwise
+    double Ascent = 0;     // pixels of the font
+    double Descent = 0;
+    std::string Face;
+    bool Blank() const { return Utf8.find_first_not_of(" \t") == std::string::npos; }
 };
 
 class TextCollectorDeviceContext : public DeviceContext {
@@ -23,6 +49,8 @@ public:
 
     const std::vector<CollectedText>& Texts() const { return texts_; }
     void Clear() { texts_.clear(); }
+    // Whether texts are placed as well as read; reading alone is cheaper.
+    void SetPlacing(bool placing) { placing_ = placing; }
 
     int GetDeviceCaps(int index) const override;
     void SelectPen(const LogPen& pen) override { state_.Pen = pen; }
@@ -72,10 +100,13 @@ public:
     int Escape(int, std::string_view) override { return 0; }
 
 private:
+    void Collect(int32_t x, int32_t y, const TRect* clip, std::string_view bytes);
+
     int dpi_, width_, height_;
     DeviceState state_;
     DeviceStateStack saved_;
     std::vector<CollectedText> texts_;
+    bool placing_ = true;
 };
 
 } // namespace rpt

@@ -24,6 +24,7 @@ std::string WithoutCodes(const std::string& text) {
 
 TTextExtractor::TTextExtractor(TComponent* owner, int32_t dpi)
     : TFilePrinter(owner, kOutputPreview), dpi_(dpi), context_(dpi, dpi * 17 / 2, dpi * 11) {
+    context_.SetPlacing(placing_);
     canvas_.SetHandle(&context_);
     canvas_.Font().SetPixelsPerInch(dpi);
 }
@@ -62,8 +63,14 @@ void TTextExtractor::Finish() {
     CloseStream();
 }
 
+void TTextExtractor::SetPlacing(bool placing) {
+    placing_ = placing;
+    context_.SetPlacing(placing);
+}
+
 std::vector<std::string> TTextExtractor::PageText(int32_t n) {
     lines_.clear();
+    placed_.clear();
     struct PageCaches {
         TTextExtractor& extractor;
         ~PageCaches() {
@@ -78,14 +85,23 @@ std::vector<std::string> TTextExtractor::PageText(int32_t n) {
 
 template <typename Body> void TTextExtractor::Operation(const std::string& text, Body body) {
     const size_t before = context_.Texts().size();
+    const double size = FontRecord.Size;
     ++depth_;
     struct Depth {
         int& depth;
         ~Depth() { --depth; }
     } depth{depth_};
     body();
-    if (depth_ == 1 && context_.Texts().size() > before)
+    if (depth_ == 1 && context_.Texts().size() > before) {
         lines_.push_back(DecodeToUtf8(WithoutCodes(text), FontRecord.Charset));
+        if (placing_) {
+            const auto& pieces = context_.Texts();
+            PositionedText& placed = placed_.emplace_back(JoinPieces(
+                lines_.back(), std::span(pieces).subspan(before), static_cast<double>(dpi_)));
+            placed.Page = CurrentPage;
+            placed.Size = size;
+        }
+    }
     if (depth_ == 1)
         context_.Clear();
 }

@@ -7,6 +7,7 @@
 #include "reader/TFilePrinter.h"
 
 #include "platform/Canvas.h"
+#include "preview/PositionedText.h"
 #include "platform/TextCollectorDeviceContext.h"
 
 #include <string>
@@ -29,6 +30,10 @@ public:
     // Plays page n (the nearest end of the chain for a number past it) and
     // answers its lines.
     std::vector<std::string> PageText(int32_t n);
+    // The texts of the page PageText played last, with their places, in
+    // playback order; kept only while placing.
+    void SetPlacing(bool placing);
+    const std::vector<PositionedText>& PlacedTexts() const { return placed_; }
 
     void PrintCenter(const std::string& text, double x) override;
     void PrintLeft(const std::string& text, double x) override;
@@ -44,6 +49,8 @@ private:
     TextCollectorDeviceContext context_;
     TCanvas canvas_;
     std::vector<std::string> lines_;
+    std::vector<PositionedText> placed_;
+    bool placing_ = false;
     int depth_ = 0;
 };
 

@@ -1,0 +1,141 @@
+#include "preview/PositionedText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rpt {
+
+namespace {
+
+bool IsBlank(std::string_view character) {
+    return character == " " || character == "\t" || character == "\xC2\xA0";
+}
+
+size_t CharacterLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+struct Glyph {
+    std::string_view Character;
+    DevicePoint Start;
+    DevicePoint End;
+};
+
+// The characters of the pieces that are not blanks.
+std::vector<Glyph> InkedGlyphs(std::span<const CollectedText> pieces) {
+    std::vector<Glyph> glyphs;
+    for (const CollectedText& piece : pieces) {
+        const auto& characters = piece.Characters;
+        for (size_t i = 0; i < characters.size(); ++i) {
+            const uint32_t end = i + 1 < characters.size() ? characters[i + 1].Offset
+                                                           : static_cast<uint32_t>(piece.Utf8.size());
+            std::string_view character(piece.Utf8.data() + characters[i].Offset, end - characters[i].Offset);
+            if (IsBlank(character))
+                continue;
+            glyphs.push_back({character, characters[i].Start,
+                              i + 1 < characters.size() ? characters[i + 1].Start : piece.BaselineEnd});
+        }
+    }
+    return glyphs;
+}
+
+} // namespace
+
+PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces, double dpi) {
+    PositionedText text;
+    if (pieces.empty() || dpi <= 0)
+        return text;
+    auto inches = [dpi](DevicePoint p) { return PagePoint{p.X / dpi, p.Y / dpi}; };
+    const CollectedText& first = pieces.front();
+    text.Left = first.Left;
+    text.Top = first.Top;
+    text.Right = first.Right;
+    text.Bottom = first.Bottom;
+    for (const CollectedText& piece : pieces) {
+        text.Left = std::min(text.Left, piece.Left);
+        text.Top = std::min(text.Top, piece.Top);
+        text.Right = std::max(text.Right, piece.Right);
+        text.Bottom = std::max(text.Bottom, piece.Bottom);
+    }
+    text.Left /= dpi;
+    text.Top /= dpi;
+    text.Right /= dpi;
+    text.Bottom /= dpi;
+    text.Escapement = first.Escapement;
+    text.Ascent = first.Ascent / dpi;
+    text.Descent = first.Descent / dpi;
+    text.Font = first.Face;
+
+    // The glyphs in reading order: along the direction the text runs.
+    std::vector<Glyph> glyphs = InkedGlyphs(pieces);
+    const double angle = first.Escapement * std::acos(-1.0) / 180.0;
+    const double runX = std::cos(angle), runY = -std::sin(angle);
+    std::stable_sort(glyphs.begin(), glyphs.end(), [&](const Glyph& a, const Glyph& b) {
+        return a.Start.X * runX + a.Start.Y * runY < b.Start.X * runX + b.Start.Y * runY;
+    });
+
+    // The farthest any piece reaches along the run: where trailing blanks end.
+    DevicePoint last = pieces.front().BaselineEnd;
+    for (const CollectedText& piece : pieces)
+        if (piece.BaselineEnd.X * runX + piece.BaselineEnd.Y * runY > last.X * runX + last.Y * runY)
+            last = piece.BaselineEnd;
+
+    // The operation's text character by character: anything but a blank is
+    // the next glyph drawn; the blanks between share the gap between glyphs.
+    size_t next = 0;
+    bool matched = true;
+    DevicePoint end = first.BaselineStart;
+    size_t blanksFrom = 0, blanks = 0;
+    auto spreadBlanks = [&](DevicePoint to) {
+        for (size_t i = 0; i < blanks; ++i) {
+            const double share = static_cast<double>(i) / static_cast<double>(blanks);
+            text.CharacterStarts[blanksFrom + i] =
+                inches(DevicePoint{end.X + (to.X - end.X) * share, end.Y + (to.Y - end.Y) * share});
+        }
+        blanks = 0;
+    };
+    for (size_t at = 0; at < line.size();) {
+        const size_t length = std::min(CharacterLength(static_cast<unsigned char>(line[at])), line.size() - at);
+        const std::string_view character = line.substr(at, length);
+        at += length;
+        text.CharacterOffsets.push_back(static_cast<uint32_t>(text.Text.size()));
+        if (IsBlank(character)) {
+            if (blanks++ == 0)
+                blanksFrom = text.CharacterStarts.size();
+            text.CharacterStarts.push_back({});
+            text.Text += character;
+            continue;
+        }
+        if (next >= glyphs.size()) {
+            matched = false;
+            break;
+        }
+        spreadBlanks(glyphs[next].Start);
+        text.CharacterStarts.push_back(inches(glyphs[next].Start));
+        text.Text += glyphs[next].Character;
+        end = glyphs[next].End;
+        ++next;
+    }
+    if (matched && next == glyphs.size()) {
+        spreadBlanks(last);
+        text.BaselineStart = text.CharacterStarts.empty() ? inches(first.BaselineStart) : text.CharacterStarts.front();
+        text.BaselineEnd = inches(last);
+        return text;
+    }
+
+    // The line and the pieces disagree (a code page that decodes to more or
+    // fewer characters than it draws): the pieces as they were drawn.
+    text.Text.clear();
+    text.CharacterOffsets.clear();
+    text.CharacterStarts.clear();
+    for (const CollectedText& piece : pieces) {
+        for (const CollectedText::Character& character : piece.Characters) {
+            text.CharacterOffsets.push_back(static_cast<uint32_t>(text.Text.size() + character.Offset));
+            text.CharacterStarts.push_back(inches(character.Start));
+        }
+        text.Text += piece.Utf8;
+    }
+    text.BaselineStart = inches(first.BaselineStart);
+    text.BaselineEnd = inches(last);
+    return text;
+}
+
+} // namespace rpt

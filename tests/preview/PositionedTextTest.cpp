@@ -1,0 +1,213 @@
+// Texts with their places, from the same playback as the drawing: each box
+// holds the ink the preview draws for its text, and each character starts
+// where its glyph is drawn.
+#include "preview/TFilePreview.h"
+#include "preview/TTextExtractor.h"
+
+#include "fixture/ReportWriter.h"
+#include "platform/MemoryScrollBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace rpt;
+using namespace rpt::fixture;
+
+namespace {
+
+constexpr float kFontHeight = 0.25f; // inches: 24 pixels at 96 per inch and zoom 100
+constexpr double kDpi = 96;           // the preview's pixels per inch at zoom 100
+
+struct Ink {
+    int32_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    bool Empty() const { return right < left; }
+};
+
+bool IsInk(uint32_t pixel) {
+    const uint32_t r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return r + g + b < 3 * 128;
+}
+
+Bytes OneTextReport(const std::function<void(ReportWriter&)>& body) {
+    ReportWriter w(2018);
+    w.Header();
+    w.BeginPage();
+    w.Command(Code::FontName).String("Arial");
+    w.Command(Code::FontHeight).Single(kFontHeight).Single(100.0f);
+    body(w);
+    w.EndPage();
+    return w.Finish();
+}
+
+// The dark pixels of the page the preview draws at zoom 100, away from the
+// sheet's outline.
+Ink PreviewInk(const Bytes& bytes) {
+    TMemoryScrollBox box(nullptr, 608, 364);
+    TMemoryStream stream(bytes);
+    TFilePreview preview(nullptr);
+    preview.SetStreamMode(smUser);
+    preview.Stream = &stream;
+    preview.SetScrollBox(&box);
+    preview.SetZoomFactor(100);
+    preview.Start();
+    const Dib& dib = preview.PageBitmap()->Pixels();
+    Ink ink;
+    for (int32_t y = 1; y < dib.Height - 1; ++y)
+        for (int32_t x = 1; x < dib.Width - 1; ++x)
+            if (IsInk(dib.At(x, y))) {
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.top = std::min(ink.top, y);
+                ink.bottom = std::max(ink.bottom, y);
+            }
+    preview.Finish();
+    return ink;
+}
+
+std::vector<PositionedText> PlacedTexts(const Bytes& bytes) {
+    TMemoryStream stream(bytes);
+    TTextExtractor extractor(nullptr, static_cast<int32_t>(kDpi));
+    extractor.SetStreamMode(smUser);
+    extractor.Stream = &stream;
+    extractor.SetPlacing(true);
+    EXPECT_TRUE(extractor.Open());
+    extractor.PageText(1);
+    std::vector<PositionedText> texts = extractor.PlacedTexts();
+    extractor.Finish();
+    return texts;
+}
+
+void Text(ReportWriter& w, Code code, float x, float y, const std::string& text) {
+    w.Command(code).Single(y).String(text).Single(x);
+}
+
+} // namespace
+
+TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
+    struct Case {
+        const char* name;
+        std::function<void(ReportWriter&)> body;
+        std::string text;
+    } cases[] = {
+        {"left", [](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, "Hamburg jpq"); }, "Hamburg jpq"},
+        {"centred", [](ReportWriter& w) { Text(w, Code::PrintCenter, 4, 2, "Centred"); }, "Centred"},
+        {"right", [](ReportWriter& w) { Text(w, Code::PrintRight, 6, 2, "Right"); }, "Right"},
+        {"italic overhang",
+         [](ReportWriter& w) {
+             w.Command(Code::Italic).Byte(1);
+             Text(w, Code::PrintLeft, 1, 2, "ffff");
+         },
+         "ffff"},
+        {"formatted",
+         [](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, "plain \x01" "B1\x04" "bold"); }, "plain bold"},
+        {"justified",
+         [](ReportWriter& w) { w.Command(Code::PrintBlock).Single(2).String("Ham  Hamburg").Single(1).Single(4); },
+         "Ham  Hamburg"},
+        {"rotated 90",
+         [](ReportWriter& w) {
+             w.Command(Code::FontRotation).Int16(90);
+             Text(w, Code::PrintLeft, 4, 5, "HHHjj");
+         },
+         "HHHjj"},
+        {"rotated 180",
+         [](ReportWriter& w) {
+             w.Command(Code::FontRotation).Int16(180);
+             Text(w, Code::PrintLeft, 4, 5, "HHHjj");
+         },
+         "HHHjj"},
+        {"rotated 30",
+         [](ReportWriter& w) {
+             w.Command(Code::FontRotation).Int16(30);
+             Text(w, Code::PrintLeft, 4, 5, "Slanted");
+         },
+         "Slanted"},
+        {"cell cutting its text",
+         [](ReportWriter& w) {
+             w.Command(Code::TextRect).Rect(1, 1.7f, 1.6f, 2.1f).Single(1).Single(2).String("Clipped text");
+         },
+         "Clipped text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = OneTextReport(c.body);
+        const Ink ink = PreviewInk(bytes);
+        const std::vector<PositionedText> texts = PlacedTexts(bytes);
+        ASSERT_FALSE(ink.Empty());
+        ASSERT_EQ(texts.size(), 1u);
+        const PositionedText& t = texts[0];
+        EXPECT_EQ(t.Text, c.text);
+        EXPECT_EQ(t.Page, 1);
+        EXPECT_EQ(t.Font, "Arial");
+        EXPECT_DOUBLE_EQ(t.Size, kFontHeight * 72);
+        // Ink pixel x covers [x, x + 1): all of it inside, within a pixel.
+        EXPECT_LE(t.Left * kDpi, ink.left + 1);
+        EXPECT_GE(t.Right * kDpi, ink.right + 1 - 1);
+        EXPECT_LE(t.Top * kDpi, ink.top + 1);
+        EXPECT_GE(t.Bottom * kDpi, ink.bottom + 1 - 1);
+        // ... and no wider than the character cells around it.
+        EXPECT_GE(t.Left * kDpi, ink.left - 0.25 * kFontHeight * kDpi);
+        EXPECT_LE(t.Right * kDpi, ink.right + 0.25 * kFontHeight * kDpi);
+        EXPECT_GE(t.Top * kDpi, ink.top - 0.4 * kFontHeight * kDpi);
+        EXPECT_LE(t.Bottom * kDpi, ink.bottom + 0.4 * kFontHeight * kDpi);
+        ASSERT_EQ(t.CharacterStarts.size(), t.CharacterOffsets.size());
+    }
+}
+
+TEST(PositionedText, CharactersStartWhereTheirGlyphsAreDrawn) {
+    // Each prefix of a left-aligned text ends where the same prefix drawn
+    // alone ends, so the start of character n is the width of the first n.
+    const std::string text = "Wall Street 12";
+    const std::vector<PositionedText> whole = PlacedTexts(
+        OneTextReport([&](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, text); }));
+    ASSERT_EQ(whole.size(), 1u);
+    ASSERT_EQ(whole[0].CharacterStarts.size(), text.size());
+    EXPECT_NEAR(whole[0].CharacterStarts[0].X, 1.0, 1 / kDpi);
+    EXPECT_NEAR(whole[0].BaselineStart.Y, whole[0].CharacterStarts[5].Y, 1e-9);
+    for (size_t n : {5u, 12u}) {
+        const PositionedText prefix = PlacedTexts(OneTextReport([&](ReportWriter& w) {
+            Text(w, Code::PrintLeft, 1, 2, text.substr(0, n));
+        }))[0];
+        EXPECT_NEAR(whole[0].CharacterStarts[n].X, prefix.BaselineEnd.X, 1.5 / kDpi) << n;
+    }
+
+    // A justified block: each word starts where it is drawn, the blanks
+    // between take the widened gap.
+    const PositionedText block = PlacedTexts(OneTextReport([](ReportWriter& w) {
+        Text(w, Code::PrintRight, 5, 1, "Hamburg");
+        w.Command(Code::PrintBlock).Single(2).String("Ham  Hamburg").Single(1).Single(4);
+    }))[1];
+    ASSERT_EQ(block.Text, "Ham  Hamburg");
+    EXPECT_NEAR(block.CharacterStarts[0].X, 1.0, 1 / kDpi);
+    EXPECT_GT(block.CharacterStarts[5].X, 3.0);
+    EXPECT_NEAR(block.BaselineEnd.X, 5.0, 1.5 / kDpi);
+    EXPECT_LT(block.CharacterStarts[3].X, block.CharacterStarts[4].X);
+
+    // Turned a quarter: the characters climb the page.
+    const PositionedText up = PlacedTexts(OneTextReport([](ReportWriter& w) {
+        w.Command(Code::FontRotation).Int16(90);
+        Text(w, Code::PrintLeft, 4, 5, "HHH");
+    }))[0];
+    EXPECT_NEAR(up.CharacterStarts[0].X, up.CharacterStarts[2].X, 1e-6);
+    EXPECT_GT(up.CharacterStarts[0].Y, up.CharacterStarts[1].Y);
+    EXPECT_GT(up.CharacterStarts[1].Y, up.CharacterStarts[2].Y);
+}
+
+TEST(PositionedText, TextsAreDecodedWithTheirFontsCodePage) {
+    // Cyrillic bytes in a Russian font, Latin-1 accents in a Western one.
+    const std::vector<PositionedText> texts = PlacedTexts(OneTextReport([](ReportWriter& w) {
+        Text(w, Code::PrintLeft, 1, 1, "S\xE3o Paulo");
+        w.Command(Code::FontCharset).Byte(204);
+        Text(w, Code::PrintLeft, 1, 2, "\xCF\xF0\xE8");
+    }));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].Text, "São Paulo");
+    EXPECT_EQ(texts[0].CharacterOffsets[1], 1u);
+    EXPECT_EQ(texts[0].CharacterOffsets[2], 3u) << "ã takes two bytes";
+    EXPECT_EQ(texts[1].Text, "При");
+}
