@@ -577,6 +577,11 @@ void TQLDevice::PageBreak(bool startNext) {
     pageOpen_ = startNext;
 }
 
+void TQLDevice::FitPaperToPage(double width, double height) {
+    if (handle_ && driver_)
+        driver_->FitPaperToPage(*handle_, width, height);
+}
+
 void TQLDevice::EndJob() {
     CheckPrinting();
     // The device is idle afterwards even when the spooler refuses the

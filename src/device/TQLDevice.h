@@ -89,6 +89,9 @@ public:
     // Ends the open page, applies changed settings, and starts the next page
     // when asked.
     void PageBreak(bool startNext);
+    // The next page started takes this size (inches, as the page lies) on a
+    // printer that has any paper; other printers keep their paper.
+    void FitPaperToPage(double width, double height);
     void EndJob();
     void CancelJob();
     bool Printing() const { return printing_; }

@@ -162,6 +162,14 @@ void TFont::SetSize(int32_t points) {
     SetHeight(-Round(static_cast<double>(points) * ppi / 72.0));
 }
 
+void TFont::SetPixelsPerInch(int32_t value) {
+    if (value == pixelsPerInch_)
+        return;
+    const int32_t points = Size();
+    pixelsPerInch_ = value;
+    SetSize(points);
+}
+
 void TFont::SetStyle(TFontStyles value) {
     value &= fsBold | fsItalic | fsUnderline | fsStrikeOut;
     if (value == style_)

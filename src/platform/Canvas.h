@@ -111,7 +111,9 @@ public:
     void SetHeight(int32_t value);
     void SetSize(int32_t points);
     void SetStyle(TFontStyles value);
-    void SetPixelsPerInch(int32_t value) { pixelsPerInch_ = value; }
+    // Keeps the size in points: a font moved to another device is as large
+    // on it as it was on the one before.
+    void SetPixelsPerInch(int32_t value);
     void Assign(const TFont& other);
     // The realised font for these attributes; made on demand and kept until
     // an attribute changes.

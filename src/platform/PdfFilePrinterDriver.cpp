@@ -53,12 +53,22 @@ private:
 PdfFilePrinterDriver::PdfFilePrinterDriver(double pageWidth, double pageHeight,
                                            std::string outputFile)
     : outputFile_(std::move(outputFile)) {
-    const int32_t width = HundredthsOfMm(pageWidth, 21590);
-    const int32_t height = HundredthsOfMm(pageHeight, 27940);
+    SetPaper(HundredthsOfMm(pageWidth, 21590), HundredthsOfMm(pageHeight, 27940));
+}
+
+void PdfFilePrinterDriver::SetPaper(int32_t width, int32_t height) {
     media_.Width = std::min(width, height);
     media_.Length = std::max(width, height);
     media_.Name = MediaNameForSize(media_.Width, media_.Length);
     landscape_ = width > height;
+}
+
+bool PdfFilePrinterDriver::TakePaperSize(double width, double height) {
+    // A size the page cannot have keeps the paper of the page before.
+    const int32_t w = HundredthsOfMm(width, 0), h = HundredthsOfMm(height, 0);
+    if (w > 0 && h > 0)
+        SetPaper(w, h);
+    return true;
 }
 
 std::unique_ptr<PrinterProfile> PdfFilePrinterDriver::Profile() {
@@ -77,9 +87,11 @@ std::unique_ptr<PrinterConnection> PdfFilePrinterDriver::OpenPrinter(const std::
 bool PdfFilePrinterDriver::Knows(const std::string& device) { return device == kDeviceName; }
 
 PageGeometry PdfFilePrinterDriver::PageFor(const std::string&, const TDevMode* devMode) {
-    // The paper stays the report's page whatever paper code a report asks
-    // for; only its orientation follows the record.
-    const bool landscape = devMode ? devMode->dmOrientation == DMORIENT_LANDSCAPE : landscape_;
+    // The paper is the report's page whatever paper code a report asks for.
+    // A page wider than high lies that way; an upright one is turned when
+    // the record asks for landscape.
+    const bool landscape =
+        landscape_ || (devMode && devMode->dmOrientation == DMORIENT_LANDSCAPE);
     return PageGeometry::From(media_, landscape, kResolution);
 }
 

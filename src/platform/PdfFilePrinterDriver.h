@@ -1,7 +1,8 @@
 #pragma once
 // The built-in PDF printer: one printer, "PDF", whose jobs are written to a
 // PDF file chosen when it is made. Its paper is the report's page, with no
-// unprintable edges; it works with no printer installed.
+// unprintable edges, and each page takes its own size; it works with no
+// printer installed.
 #include "platform/PageGeometry.h"
 #include "platform/PdfSpoolingDriver.h"
 #include "platform/PrinterProfile.h"
@@ -33,12 +34,16 @@ public:
 protected:
     PageGeometry PageFor(const std::string& device, const TDevMode* devMode) override;
     bool Knows(const std::string& device) override;
+    bool TakePaperSize(double width, double height) override;
     std::unique_ptr<PrintJobSink> SinkFor(const std::string& device, const TDevMode& settings,
                                           const TDocInfo& info) override;
 
 private:
+    void SetPaper(int32_t width, int32_t height);
+
     PrinterMedia media_;
-    bool landscape_;
+    // The paper is wider than high as the page lies.
+    bool landscape_ = false;
     std::string outputFile_;
 };
 

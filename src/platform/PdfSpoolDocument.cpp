@@ -57,6 +57,8 @@ QPainter& PdfSpoolDocument::StartPage(const PageGeometry& page) {
     }
     impl_->painter.resetTransform();
     impl_->painter.setClipping(false);
+    // Bitmaps go into the document as they are on screen, never as JPEG.
+    impl_->painter.setRenderHint(QPainter::LosslessImageRendering);
     ++pageCount_;
     pageOpen_ = true;
     return impl_->painter;

@@ -105,6 +105,14 @@ int PdfSpoolingDriver::EndDoc(DeviceContext& context) {
     return 1;
 }
 
+bool PdfSpoolingDriver::FitPaperToPage(DeviceContext& context, double width, double height) {
+    SpoolingContext* spooling = Spooling(context);
+    if (!spooling || !TakePaperSize(width, height))
+        return false;
+    spooling->SetPage(PageFor(spooling->Device, &spooling->Settings));
+    return true;
+}
+
 int PdfSpoolingDriver::AbortDoc(DeviceContext& context) {
     SpoolingContext* spooling = Spooling(context);
     if (!spooling)

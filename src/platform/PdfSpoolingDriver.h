@@ -28,12 +28,16 @@ public:
     // Raises EPrintError when the destination refuses the document.
     int EndDoc(DeviceContext& context) override;
     int AbortDoc(DeviceContext& context) override;
+    bool FitPaperToPage(DeviceContext& context, double width, double height) override;
 
     // Pages started on this driver's contexts since it was made.
     int PagesStarted() const { return pagesStarted_; }
 
 protected:
     virtual PageGeometry PageFor(const std::string& device, const TDevMode* devMode) = 0;
+    // Takes a page's size as the paper of the pages that follow; false
+    // where the printer keeps its own paper.
+    virtual bool TakePaperSize(double /*width*/, double /*height*/) { return false; }
     virtual bool Knows(const std::string& device) = 0;
     virtual std::unique_ptr<PrintJobSink> SinkFor(const std::string& device,
                                                   const TDevMode& settings,

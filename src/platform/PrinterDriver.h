@@ -56,6 +56,12 @@ public:
     virtual int EndPage(DeviceContext& context) = 0;
     virtual int EndDoc(DeviceContext& context) = 0;
     virtual int AbortDoc(DeviceContext& context) = 0;
+    // A printer that has any paper takes the next page's own size (inches,
+    // as the page lies) for the page started next and answers true; a real
+    // printer keeps its paper and answers false.
+    virtual bool FitPaperToPage(DeviceContext&, double /*width*/, double /*height*/) {
+        return false;
+    }
 
     // With an empty output, answers the number of items (or the value) of the
     // capability; otherwise writes the items into output. Negative: failure.

@@ -106,6 +106,10 @@ void VectorPageSurface::FlushBand() {
         }
     if (colours.empty())
         return;
+    // Text and transformed images leave the painter translated to the
+    // printable area and clipped: bands are placed from the paper's corner.
+    painter_.resetTransform();
+    painter_.setClipping(false);
     if (colours.size() <= kMaxFilledColours) {
         for (uint32_t colour : colours)
             FillRuns(colour);

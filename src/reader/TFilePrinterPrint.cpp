@@ -93,6 +93,10 @@ void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies) {
     auto playPage = [this](int32_t page) {
         EnterPage(page);
         SkipPage = !(PageSelected(page) && !Aborted);
+        // The page record gives the page's size, which a printer that has
+        // any paper (the built-in PDF printer) takes for its sheet.
+        GotoPage(page);
+        Device().FitPaperToPage(PageWidth, PageHeight);
         Device().PageBreak(!SkipPage);
         // A page break applies changed settings (command 87's orientation):
         // the page is laid out on the paper as it now lies.

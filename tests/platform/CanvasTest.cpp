@@ -63,6 +63,16 @@ TEST(Canvas, TextCallsSelectTheFontAndItsColour) {
     EXPECT_EQ(dc.Calls("ExtTextOut").back(), "ExtTextOut(3, 4, 6, (0, 0, 50, 20), \"ab\")");
 }
 
+TEST(Canvas, FontMovedToAnotherDeviceKeepsItsSizeInPoints) {
+    TFont font; // the screen's ten points
+    font.SetPixelsPerInch(600);
+    EXPECT_EQ(font.Height(), -83);
+    EXPECT_EQ(font.Size(), 10);
+    font.SetSize(7);
+    font.SetPixelsPerInch(96);
+    EXPECT_EQ(font.Height(), -9);
+}
+
 TEST(Canvas, FontSizeAndHeightConvertAtThePixelsPerInch) {
     TFont font;
     font.SetPixelsPerInch(300);

@@ -50,8 +50,9 @@ QImage OnBitmap(const Drawing& draw) {
         .copy();
 }
 
-QImage OnPdfPage(const Drawing& draw, const ScratchDir& scratch) {
-    PrinterMedia square{"custom", 2540, 2540, 0, 0, 0, 0};
+// `edge` hundredths of a millimetre of unprintable paper on every side.
+QImage OnPdfPage(const Drawing& draw, const ScratchDir& scratch, int32_t edge = 0) {
+    PrinterMedia square{"custom", 2540, 2540, edge, edge, edge, edge};
     std::string bytes;
     {
         PdfDeviceContext context(PdfDeviceContext::Kind::Device,
@@ -136,6 +137,57 @@ TEST(PdfPageBackend, TextLandsWhereTheBitmapPutsIt) {
     EXPECT_NEAR(drawn.top(), expected.top(), 1);
     EXPECT_NEAR(drawn.bottom(), expected.bottom(), 1);
     EXPECT_EQ(expected.bottom(), 59); // the baseline row is the glyphs' last
+}
+
+// On paper with unprintable edges, device pixel (0, 0) is the printable
+// area's corner for shapes drawn after text as much as before it.
+TEST(PdfPageBackend, ShapesAfterTextKeepThePrintableAreasOrigin) {
+    const Drawing draw = [](DeviceContext& dc) {
+        dc.FillRect(TRect{5, 5, 15, 10}, BrushOf(bsSolid, RGB(0, 0, 255)));
+        LogFont font;
+        font.Height = -20;
+        font.FaceName = "Arial";
+        dc.SelectFont(Font::Create(font));
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(5, 12, "H");
+        dc.FillRect(TRect{10, 40, 30, 50}, BrushOf(bsSolid, RGB(255, 0, 0)));
+        dc.SelectPen(LogPen{psSolid, 1, clBlack});
+        dc.SelectBrush(BrushOf(bsClear, 0));
+        dc.Rectangle(40, 40, 60, 60);
+    };
+    ScratchDir scratch;
+    const QImage page = OnPdfPage(draw, scratch, 254); // a tenth of an inch: 10 pixels
+    const int edge = 10;
+    EXPECT_EQ(page.pixel(edge + 5, edge + 5) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(page.pixel(edge + 10, edge + 40) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(page.pixel(edge + 29, edge + 49) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(page.pixel(edge + 30, edge + 50) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(page.pixel(edge + 40, edge + 40) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(page.pixel(edge + 59, edge + 59) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(page.pixel(edge + 50, edge + 50) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(page.pixel(edge + 69, edge + 69) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+// A bitmap of many colours goes into the document losslessly, never as
+// JPEG, whose blocks smear sharp colour steps.
+TEST(PdfPageBackend, ManyColouredBitmapIsStoredLosslessly) {
+    Dib picture(40, 30);
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x)
+            picture.Pixels[static_cast<size_t>(y) * picture.Width + x] =
+                static_cast<uint32_t>((x * 6) << 16 | (y * 8) << 8 | ((x + y) % 2) * 255);
+    PrinterMedia square{"custom", 2540, 2540, 0, 0, 0, 0};
+    std::string bytes;
+    {
+        PdfDeviceContext context(PdfDeviceContext::Kind::Device,
+                                 PageGeometry::From(square, false, kDpi));
+        context.StartDoc("page", std::make_unique<KeptDocument>(bytes));
+        context.StartPage();
+        context.StretchDIBits(TRect{10, 10, 90, 70}, TRect{0, 0, 40, 30}, picture, SRCCOPY);
+        context.EndDoc();
+    }
+    EXPECT_NE(bytes.find("/Subtype /Image"), std::string::npos);
+    EXPECT_EQ(bytes.find("/DCTDecode"), std::string::npos);
 }
 
 TEST(PdfPageBackend, RawPrinterDataIsCountedNotDrawn) {

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace rpt::test {
 namespace {
 
@@ -19,7 +21,12 @@ protected:
 
     PdfFacts Print(const ReportSpec& contents, const std::string& selection = "",
                    float pageWidth = 8.5f, float pageHeight = 11.0f) {
-        const std::string report = scratch_.Write("report.rpt", MultiPageReport(contents));
+        return PrintFile(MultiPageReport(contents), selection, pageWidth, pageHeight);
+    }
+
+    PdfFacts PrintFile(const fixture::Bytes& file, const std::string& selection = "",
+                   float pageWidth = 8.5f, float pageHeight = 11.0f) {
+        const std::string report = scratch_.Write("report.rpt", file);
         output_ = scratch_.Path("out.pdf");
         auto driver = std::make_unique<PdfFilePrinterDriver>(pageWidth, pageHeight, output_);
         driver_ = driver.get();
@@ -51,6 +58,79 @@ TEST_F(PdfPrinterTest, TextIsSelectableInEmbeddedFonts) {
     ASSERT_FALSE(pdf.EmbeddedFonts.empty());
     EXPECT_NE(pdf.EmbeddedFonts.front().find("Liberation"), std::string::npos)
         << pdf.EmbeddedFonts.front();
+}
+
+// Word boxes of the first page as pdftotext finds them: height in points.
+std::vector<double> WordHeights(const std::string& pdf) {
+    const std::string html = RunProgram("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}).Out;
+    std::vector<double> heights;
+    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const size_t top = html.find("yMin=\"", at), bottom = html.find("yMax=\"", at);
+        heights.push_back(LeadingNumber(std::string_view(html).substr(bottom + 6)) -
+                          LeadingNumber(std::string_view(html).substr(top + 6)));
+    }
+    return heights;
+}
+
+// The engine's own ten points stand until a report sets a height, whatever
+// other font command comes first; the printer's canvas font is as large in
+// points as the screen's.
+TEST_F(PdfPrinterTest, TextOfAReportThatNeverSetsAHeightIsTenPoints) {
+    using fixture::Code;
+    const std::vector<std::function<void(fixture::ReportWriter&)>> firstCommands = {
+        [](auto& w) { w.Command(Code::FontName).String("Arial"); },
+        [](auto& w) { w.Command(Code::FontColor).Int32(0x000080); },
+        [](auto& w) { w.Command(Code::Bold).Byte(1); },
+        [](auto& w) { w.Command(Code::FontCharset).Byte(0); },
+        [](auto& w) { w.Command(Code::Font).Font({.height = 10.0f / 72}); },
+    };
+    for (size_t i = 0; i < firstCommands.size(); ++i) {
+        fixture::ReportWriter writer(2018);
+        writer.Header();
+        writer.BeginPage();
+        firstCommands[i](writer);
+        writer.Command(Code::PrintLeft).Single(1).String("Tall").Single(1);
+        writer.EndPage();
+        PrintFile(writer.Finish());
+        const std::vector<double> heights = WordHeights(output_);
+        ASSERT_EQ(heights.size(), 1u) << "case " << i;
+        // pdftotext's box of a ten-point word is about eleven points high.
+        EXPECT_NEAR(heights[0], 11.5, 2.0) << "case " << i;
+        ReplaceSharedDevice(nullptr);
+    }
+}
+
+// The built-in PDF printer has any paper: a page takes its record's size,
+// and nothing near its far edges is cut off.
+TEST_F(PdfPrinterTest, EachPageTakesItsRecordsSize) {
+    struct Page {
+        float width, height;
+        std::string size;
+    };
+    const std::vector<Page> pages = {{8.5f, 14.0f, "612 x 1008"},
+                                     {11.0f, 8.5f, "792 x 612"},
+                                     {5.83f, 8.27f, "420 x 595"},
+                                     {8.5f, 11.0f, "612 x 792"}};
+    fixture::ReportWriter writer(2018);
+    writer.Header(); // letter paper
+    for (const Page& page : pages) {
+        writer.BeginPage({.width = page.width, .height = page.height});
+        writer.Command(fixture::Code::PrintLeft)
+            .Single(page.height - 0.5f)
+            .String("Corner")
+            .Single(page.width - 1.0f);
+        writer.EndPage();
+    }
+    const PdfFacts pdf = PrintFile(writer.Finish());
+    std::vector<std::string> sizes;
+    for (const Page& page : pages)
+        sizes.push_back(page.size);
+    EXPECT_EQ(pdf.PageSizes, sizes);
+    size_t corners = 0;
+    for (size_t at = pdf.Text.find("Corner"); at != std::string::npos;
+         at = pdf.Text.find("Corner", at + 1))
+        ++corners;
+    EXPECT_EQ(corners, pages.size()) << pdf.Text;
 }
 
 TEST_F(PdfPrinterTest, PagesAfterOrientationCommandAreLandscape) {
