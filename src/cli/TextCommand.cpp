@@ -1,10 +1,13 @@
 // rpt text: the texts each page draws, in playback order, one text operation
-// a line, pages ended by a form feed.
+// a line, pages ended by a form feed; or laid out in lines that keep their
+// columns, or placed, as JSON.
 #include "cli/CliCommand.h"
 #include "cli/PageRangeArgument.h"
+#include "cli/PlacedTextOutput.h"
 #include "cli/UsageError.h"
 #include "preview/TTextExtractor.h"
 
+#include <optional>
 #include <string>
 
 namespace rpt::cli {
@@ -12,8 +15,13 @@ namespace rpt::cli {
 int RunText(std::span<const std::string_view> args, std::FILE* out) {
     PageRange pages{1, 0};
     std::vector<std::string_view> positional;
+    bool layout = false, json = false;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "-p" || args[i] == "--pages") {
+        if (args[i] == "--layout") {
+            layout = true;
+        } else if (args[i] == "--json") {
+            json = true;
+        } else if (args[i] == "-p" || args[i] == "--pages") {
             if (i + 1 >= args.size())
                 throw UsageError("text: " + std::string(args[i]) + " needs a value");
             pages = PageRangeArgument("text", args[++i]);
@@ -25,20 +33,35 @@ int RunText(std::span<const std::string_view> args, std::FILE* out) {
     }
     if (positional.size() != 1)
         throw UsageError("text: expects one FILE");
+    if (layout && json)
+        throw UsageError("text: --layout and --json cannot be used together");
 
     TTextExtractor extractor(nullptr);
     extractor.SetFileName(std::string(positional[0]));
     extractor.SetStreamMode(smFile);
+    extractor.SetPlacing(layout || json);
     if (!extractor.Open())
         return 1;
+    std::optional<JsonPagesWriter> jsonPages;
+    if (json)
+        jsonPages.emplace(out);
     int32_t last = pages.Last == 0 ? extractor.TotalPages : pages.Last;
     for (int32_t page = pages.First; page <= last; ++page) {
-        for (const std::string& line : extractor.PageText(page))
-            std::fprintf(out, "%s\n", line.c_str());
-        std::fputc('\f', out);
+        const std::vector<std::string> lines = extractor.PageText(page);
+        if (jsonPages) {
+            jsonPages->Page(extractor.PlacedTexts());
+        } else if (layout) {
+            WriteLayoutPage(extractor.PlacedTexts(), out);
+        } else {
+            for (const std::string& line : lines)
+                std::fprintf(out, "%s\n", line.c_str());
+            std::fputc('\f', out);
+        }
         if (extractor.CurrentPage < page)
             break; // past the end of the chain
     }
+    if (jsonPages)
+        jsonPages->Finish();
     return 0;
 }
 

@@ -74,7 +74,7 @@ constexpr CliCommand kCommands[] = {
      RPT_BATCH_HELP("NAME-PAGE.png"),
      RunRender},
     {"text", "list the texts each page draws",
-     "Usage: rpt text [-p RANGE] FILE\n"
+     "Usage: rpt text [-p RANGE] [--layout | --json] FILE\n"
      "       rpt text -o DIR [-j N] [--overwrite] [-p RANGE] FILE...\n"
      "\n"
      "Writes the texts each page draws, in playback order, one text operation a\n"
@@ -82,6 +82,12 @@ constexpr CliCommand kCommands[] = {
      "every page ends with a form feed.\n"
      "\n"
      "  -p, --pages RANGE   N, A-B or all (default all)\n"
+     "  --layout            lines as they lie on the page: texts whose baselines\n"
+     "                      are within half a line share a line, left to right,\n"
+     "                      each at the column of its left edge\n"
+     "  --json              the texts with their places: an array of pages, each\n"
+     "                      an array of {page, x, y, width, height, baseline,\n"
+     "                      font, size, text}, lengths in inches, size in points\n"
      RPT_BATCH_HELP("NAME.txt"),
      RunText},
     {"printers", "list the installed printers",

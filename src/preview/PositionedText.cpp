@@ -1,5 +1,7 @@
 #include "preview/PositionedText.h"
 
+#include "platform/TextCodec.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,7 +64,7 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
     text.Escapement = first.Escapement;
     text.Ascent = first.Ascent / dpi;
     text.Descent = first.Descent / dpi;
-    text.Font = first.Face;
+    text.Font = Windows1252ToUtf8(first.Face);
 
     // The glyphs in reading order: along the direction the text runs.
     std::vector<Glyph> glyphs = InkedGlyphs(pieces);
