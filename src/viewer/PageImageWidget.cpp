@@ -34,7 +34,10 @@ void PageImageWidget::SetPicture(const TBitmap& bitmap) {
     if (dib.Empty()) {
         picture_ = QImage();
     } else {
-        picture_ = QImage(dib.Width, dib.Height, QImage::Format_RGB32);
+        // A page of the same size reuses the picture's memory: on a scaled
+        // screen a page is many megabytes, fresh memory for each is slow.
+        if (picture_.size() != QSize(dib.Width, dib.Height))
+            picture_ = QImage(dib.Width, dib.Height, QImage::Format_RGB32);
         for (int32_t y = 0; y < dib.Height; ++y) {
             auto* row = reinterpret_cast<uint32_t*>(picture_.scanLine(y));
             const uint32_t* source = dib.Pixels.data() + static_cast<size_t>(y) * dib.Width;
