@@ -59,12 +59,16 @@ QString DefaultFace(const LogFont& description) {
 } // namespace
 
 QString Font::Impl::Decode(std::string_view bytes) const {
+    if (Symbols != SymbolFace::None)
+        return QString::fromStdString(SymbolTextToUtf8(bytes, Symbols));
     return QString::fromStdString(DecodeToUtf8(bytes, CharSet));
 }
 
 std::optional<int64_t> Font::Impl::SumOfAdvances(std::string_view bytes) const {
     // Code pages whose every character is a spacing glyph of a script that
     // never changes shape with its neighbours (unkerned, as the font is).
+    if (Symbols != SymbolFace::None)
+        return std::nullopt;
     switch (CharSet) {
     case ANSI_CHARSET:
     case EASTEUROPE_CHARSET:
@@ -98,6 +102,9 @@ Font::Font(const LogFont& description) : description_(description) {
     QFont font;
     QString face = QString::fromStdString(DecodeToUtf8(description_.FaceName, ANSI_CHARSET));
     font.setFamily(face.isEmpty() ? DefaultFace(description_) : face);
+    const SymbolFace symbols = SymbolFaceOf(description_.FaceName);
+    if (symbols != SymbolFace::None)
+        font.setFamilies({QString::fromLatin1(SymbolDrawingFamily(symbols))});
     if ((description_.PitchAndFamily & 0x3) == FIXED_PITCH)
         font.setFixedPitch(true);
     int32_t weight = description_.Weight <= 0 ? FW_NORMAL : std::min<int32_t>(description_.Weight, 1000);
@@ -128,6 +135,10 @@ Font::Font(const LogFont& description) : description_(description) {
 
     impl_ = std::make_unique<Impl>(font);
     impl_->CharSet = description_.CharSet == DEFAULT_CHARSET ? static_cast<uint8_t>(ANSI_CHARSET) : description_.CharSet;
+    impl_->Symbols = symbols;
+    // A symbol face is of the symbol character set whatever the text asked for.
+    if (symbols != SymbolFace::None)
+        impl_->CharSet = SYMBOL_CHARSET;
     const QFontMetrics& metrics = impl_->Metrics;
     TextMetric& text = impl_->Text;
     text.tmAscent = metrics.ascent();

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt side of a realised font, for the platform's drawing backends only.
 #include "platform/Font.h"
+#include "platform/SymbolFaces.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -19,6 +20,8 @@ struct Font::Impl {
     TextMetric Text;
     // The character set its 8-bit text is decoded with.
     uint8_t CharSet = 0;
+    // A symbol face decodes its text with its own characters instead.
+    SymbolFace Symbols = SymbolFace::None;
 
     explicit Impl(const QFont& font) : Qt(font), Metrics(font) { Advances.fill(kUnknown); }
     QString Decode(std::string_view bytes) const;

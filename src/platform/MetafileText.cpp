@@ -27,6 +27,11 @@ std::string EncodeUtf16ForCharset(std::span<const uint8_t> utf16, uint8_t charse
     out.reserve(static_cast<size_t>(text.size()));
     // One character at a time, so one the code page lacks becomes one '?'.
     for (qsizetype i = 0; i < text.size(); ++i) {
+        // A symbol font's private-use code point is its byte in any character set.
+        if (const char16_t u = text[i].unicode(); u >= 0xF000 && u <= 0xF0FF) {
+            out.push_back(static_cast<char>(u & 0xFF));
+            continue;
+        }
         qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         QByteArray bytes = encoder.encode(QStringView(text).mid(i, length));
         if (encoder.hasError() || bytes.isEmpty()) {

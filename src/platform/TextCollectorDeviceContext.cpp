@@ -1,7 +1,6 @@
 #include "platform/TextCollectorDeviceContext.h"
 
 #include "platform/FontImpl.h"
-#include "platform/TextCodec.h"
 
 #include <QRectF>
 #include <QTransform>
@@ -86,7 +85,8 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     CollectedText text;
     text.X = x;
     text.Y = y;
-    text.Utf8 = DecodeToUtf8(bytes, state_.Font->Metrics().tmCharSet);
+    // The characters drawn: a symbol face's own, or the code page's.
+    text.Utf8 = font.Decode(bytes).toUtf8().toStdString();
     if (!placing_) {
         texts_.push_back(std::move(text));
         return;

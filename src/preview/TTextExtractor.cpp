@@ -2,7 +2,7 @@
 
 #include "engine/FormattedText.h"
 #include "platform/DateTime.h"
-#include "platform/TextCodec.h"
+#include "platform/SymbolFaces.h"
 
 namespace rpt {
 
@@ -93,7 +93,7 @@ template <typename Body> void TTextExtractor::Operation(const std::string& text,
     } depth{depth_};
     body();
     if (depth_ == 1 && context_.Texts().size() > before) {
-        lines_.push_back(DecodeToUtf8(WithoutCodes(text), FontRecord.Charset));
+        lines_.push_back(DecodeTextOfFace(WithoutCodes(text), FontRecord.Name, FontRecord.Charset));
         if (placing_) {
             const auto& pieces = context_.Texts();
             PositionedText& placed = placed_.emplace_back(JoinPieces(
