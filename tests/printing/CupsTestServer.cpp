@@ -103,7 +103,9 @@ std::optional<std::string> CupsTestServer::Unavailable() {
     return std::nullopt;
 }
 
-CupsTestServer::CupsTestServer(bool duplex) {
+// The folder is named apart from the application, whose name may hold
+// blanks and accents that a message bus address cannot carry unescaped.
+CupsTestServer::CupsTestServer(bool duplex) : dir_(QDir::tempPath() + "/rpt-cups-XXXXXX") {
     if (const char* server = std::getenv("CUPS_SERVER"))
         savedServer_ = server;
     root_ = dir_.path().toStdString();
