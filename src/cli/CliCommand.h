@@ -26,5 +26,6 @@ int RunPrint(std::span<const std::string_view> args, std::FILE* out);
 int RunPdf(std::span<const std::string_view> args, std::FILE* out);
 int RunRender(std::span<const std::string_view> args, std::FILE* out);
 int RunText(std::span<const std::string_view> args, std::FILE* out);
+int RunGrep(std::span<const std::string_view> args, std::FILE* out);
 
 } // namespace rpt::cli

@@ -90,6 +90,25 @@ constexpr CliCommand kCommands[] = {
      "                      font, size, text}, lengths in inches, size in points\n"
      RPT_BATCH_HELP("NAME.txt"),
      RunText},
+    {"grep", "search the texts of many reports",
+     "Usage: rpt grep [-i] [-F | -E] [-l | -c] [-p RANGE] PATTERN FILE...\n"
+     "\n"
+     "Searches the pages of the reports line by line, the lines as rpt text\n"
+     "--layout gives them, and writes each matching line as FILE:PAGE:LINE.\n"
+     "Several reports are searched at once, one for each core. A report that\n"
+     "cannot be read is reported on standard error and the search goes on.\n"
+     "Exit status: 0 a line matched, 1 none did, 2 trouble (an unreadable\n"
+     "report or a wrong pattern).\n"
+     "\n"
+     "  -i, --ignore-case        ignore case and accents (\"sao paulo\" finds\n"
+     "                           \"S\xC3\xA3o Paulo\")\n"
+     "  -F, --fixed-strings      PATTERN is plain text\n"
+     "  -E, --extended-regexp    PATTERN is an extended regular expression\n"
+     "                           (default: a basic one, as grep)\n"
+     "  -l, --files-with-matches only the names of the reports that match\n"
+     "  -c, --count              FILE:COUNT, the matching lines of each report\n"
+     "  -p, --pages RANGE        N, A-B or all (default all)\n",
+     RunGrep},
     {"printers", "list the installed printers",
      "Usage: rpt printers\n"
      "\n"

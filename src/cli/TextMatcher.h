@@ -1,0 +1,30 @@
+#pragma once
+// Whether a line of text matches what rpt grep looks for: a fixed string, a
+// basic or an extended regular expression, and with case and accents
+// ignored, the way a person types a name without them ("sao paulo" finds
+// "São Paulo").
+#include <regex>
+#include <string>
+#include <string_view>
+
+namespace rpt::cli {
+
+enum class PatternSyntax { Basic, Extended, Fixed };
+
+class TextMatcher {
+public:
+    // Raises UsageError for a regular expression that does not compile.
+    TextMatcher(std::string_view pattern, PatternSyntax syntax, bool ignoreCase);
+    bool Matches(std::string_view utf8Line) const;
+
+private:
+    std::string pattern_;
+    PatternSyntax syntax_;
+    bool ignoreCase_;
+    std::regex expression_;
+};
+
+// The text without accents and in case-folded form, in UTF-8.
+std::string WithoutCaseAndAccents(std::string_view utf8);
+
+} // namespace rpt::cli

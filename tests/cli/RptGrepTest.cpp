@@ -1,0 +1,95 @@
+// rpt grep over several reports as a user runs it: matches by line as
+// --layout gives them, accents and case ignored with -i, -l and -c, grep's
+// exit statuses and a broken report among good ones.
+#include "printing/PrintingFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace rpt::test {
+namespace {
+
+using fixture::Code;
+
+ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+
+// One page per entry, each text a left-aligned line; a row's cells share a line.
+fixture::Bytes Pages(const std::vector<std::vector<std::pair<float, std::string>>>& pages) {
+    fixture::ReportWriter w(2018);
+    w.Header();
+    for (const auto& texts : pages) {
+        w.BeginPage();
+        w.Command(Code::FontName).String("Arial");
+        float y = 1;
+        for (const auto& [x, text] : texts) {
+            if (x == 1)
+                y += 0.25f;
+            w.Command(Code::PrintLeft).Single(y).String(text).Single(x);
+        }
+        w.EndPage();
+    }
+    return w.Finish();
+}
+
+class RptGrep : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clients_ = scratch_.Write("clients.rpt",
+                                  Pages({{{1, "Cliente"}, {3, "Cidade"}},
+                                         {{1, "Ana"}, {3, "S\xE3o Paulo"}, {1, "Bia"}, {3, "Recife"}}}));
+        invoices_ = scratch_.Write("invoices.rpt", Pages({{{1, "Nota 4711"}, {3, "SAO PAULO"}}}));
+        broken_ = scratch_.Write("broken.rpt", fixture::Bytes{'N', 'o', 't', ' ', 'a', ' ', 'r', 'p', 't'});
+    }
+    ScratchDir scratch_;
+    std::string clients_, invoices_, broken_;
+};
+
+TEST_F(RptGrep, PrintsFilePageAndLineOfEachMatch) {
+    const ProgramResult plain = Rpt({"grep", "Paulo", clients_, invoices_});
+    EXPECT_EQ(plain.Status, 0) << plain.Err;
+    ASSERT_NE(plain.Out.find(clients_ + ":2:Ana"), std::string::npos) << plain.Out;
+    EXPECT_NE(plain.Out.find("S\xC3\xA3o Paulo\n"), std::string::npos) << "the row is one line: " << plain.Out;
+    EXPECT_EQ(plain.Out.find(invoices_), std::string::npos) << "case counts without -i: " << plain.Out;
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } cases[] = {
+        {{"-i", "sao paulo", clients_, invoices_}, 0, "*"},
+        {{"-i", "-l", "são paulo", clients_, invoices_}, 0, clients_ + "\n" + invoices_ + "\n"},
+        {{"-c", "-i", "-F", "a", clients_, invoices_}, 0, clients_ + ":3\n" + invoices_ + ":1\n"},
+        {{"-E", "Nota [0-9]+", clients_, invoices_}, 0, "*"},
+        {{"-F", "[0-9]+", invoices_}, 1, ""},
+        {{"-p", "1", "-c", "Ana", clients_}, 1, clients_ + ":0\n"},
+        {{"Lisboa", clients_, invoices_}, 1, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"grep"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProgramResult result = Rpt(args);
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        EXPECT_EQ(result.Status, c.status) << result.Err;
+        if (c.out != "*") {
+            EXPECT_EQ(result.Out, c.out);
+        }
+        EXPECT_EQ(result.Err, "");
+    }
+    const ProgramResult folded = Rpt({"grep", "-i", "sao paulo", clients_, invoices_});
+    EXPECT_EQ(folded.Out.find(clients_ + ":2:"), 0u) << folded.Out;
+    EXPECT_NE(folded.Out.find(invoices_ + ":1:Nota 4711"), std::string::npos) << folded.Out;
+}
+
+TEST_F(RptGrep, ABrokenReportIsReportedAndTheSearchGoesOn) {
+    const ProgramResult result = Rpt({"grep", "-l", "Nota", clients_, broken_, invoices_});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Out, invoices_ + "\n");
+    EXPECT_NE(result.Err.find("rpt: grep: " + broken_ + ": "), std::string::npos) << result.Err;
+
+    const ProgramResult wrong = Rpt({"grep", "-E", "(unclosed", clients_});
+    EXPECT_EQ(wrong.Status, 2);
+    EXPECT_NE(wrong.Err.find("not a valid regular expression"), std::string::npos) << wrong.Err;
+    EXPECT_EQ(Rpt({"grep", "only-a-pattern"}).Status, 2);
+}
+
+} // namespace
+} // namespace rpt::test
