@@ -361,3 +361,52 @@ TEST(FontDescription, ARotationAloneTurnsTheTextOnTheFirstPlay) {
         EXPECT_EQ(Difference(p.Pixels(), first), "") << "printer " << withPrinter;
     }
 }
+
+namespace {
+
+// A printer that notes the font each text it prints goes out in.
+class FontNotingPrinter : public TFilePrinter {
+public:
+    explicit FontNotingPrinter(TStream& stream) : TFilePrinter(nullptr) {
+        SetStreamMode(smUser);
+        Stream = &stream;
+    }
+    void PrintLeft(const std::string& text, double x) override {
+        if (!OutputSuppressed())
+            Fonts += text + ": " + std::to_string(FontRecord.Height * 72) +
+                     (FontRecord.Bold ? " bold" : "") + "; ";
+        TFilePrinter::PrintLeft(text, x);
+    }
+    std::string Fonts;
+};
+
+} // namespace
+
+// A range or a reverse order prints page 2 in the font page 1 left, as the
+// whole job does.
+TEST(PrintJob, APagePrintedAloneOrInReverseStartsFromThePagesBeforeIt) {
+    PrinterWithEdges printer;
+    ReportWriter w(2018);
+    w.Header();
+    w.BeginPage();
+    w.Command(Code::FontHeight).Single(20.0f / 72).Single(100.0f);
+    w.Command(Code::Bold).Byte(1);
+    w.EndPage();
+    w.BeginPage();
+    Text(w, 1, "Second", 1);
+    w.EndPage();
+    w.BeginPage();
+    w.EndPage();
+    TMemoryStream stream(w.Finish());
+
+    auto print = [&](int32_t first, int32_t last, const std::string& selection) {
+        FontNotingPrinter noting(stream);
+        noting.PageSelection = selection;
+        noting.PrintRange(first, last, 0);
+        return noting.Fonts;
+    };
+    const std::string whole = print(0, 0, "");
+    ASSERT_NE(whole.find("bold"), std::string::npos) << whole;
+    EXPECT_EQ(print(2, 2, ""), whole) << "page 2 alone";
+    EXPECT_EQ(print(0, 0, "ALL,R"), whole) << "last page first";
+}
