@@ -1,7 +1,8 @@
 // rpt grep: searches the texts of many reports at once, line by line as
-// rpt text --layout lays them out. Each report is laid out by a copy of the
-// tool of its own, as many at once as there are cores; the lines are matched
-// and printed here, report by report in the order given.
+// rpt text --layout lays them out. Copies of the tool, one per core, lay the
+// reports out a share at a time into a temporary folder (starting a process
+// costs more than laying out a short report, so each takes several); the
+// lines are matched and printed here, report by report in the order given.
 #include "cli/ChildProcess.h"
 #include "cli/CliCommand.h"
 #include "cli/PageRangeArgument.h"
@@ -11,13 +12,17 @@
 
 #include <QTemporaryDir>
 
+#include "platform/TextCodec.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace rpt::cli {
@@ -80,18 +85,98 @@ std::string Reason(const std::string& errors) {
     return line.empty() ? "cannot be read" : line;
 }
 
+// The option that makes the tool a layout copy of a search:
+//   rpt grep --lay-out-into DIR FIRST [-p RANGE] FILE...
+// lays the reports out into DIR/N.txt, N counted from FIRST; while one is
+// laid out its errors go to DIR/N.err, removed when it succeeds.
+constexpr std::string_view kLayOutInto = "--lay-out-into";
+
+std::string LaidOutPath(const std::string& folder, size_t index, const char* extension) {
+    return folder + "/" + std::to_string(index) + extension;
+}
+
+// Runs `rpt text --layout` on one report into `out`, its messages on the
+// standard error, which the caller points at the report's error file.
+int LayOutOne(std::string_view file, const std::optional<std::string_view>& pages, std::FILE* out) {
+    std::vector<std::string_view> args{"--layout"};
+    if (pages) {
+        args.push_back("-p");
+        args.push_back(*pages);
+    }
+    args.push_back(file);
+    try {
+        return RunText(args, out);
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "rpt: %s\n", Windows1252ToUtf8(e.Message()).c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "rpt: %s\n", e.what());
+    }
+    return 1;
+}
+
+int LayOutShare(std::span<const std::string_view> args) {
+    if (args.size() < 3)
+        throw UsageError("grep: " + std::string(kLayOutInto) + " needs a folder and a number");
+    const std::string folder(args[1]);
+    size_t index = static_cast<size_t>(std::stoul(std::string(args[2])));
+    std::optional<std::string_view> pages;
+    size_t first = 3;
+    if (args.size() > 4 && args[3] == "-p") {
+        pages = args[4];
+        first = 5;
+    }
+    for (size_t i = first; i < args.size(); ++i, ++index) {
+        const std::string errors = LaidOutPath(folder, index, ".err");
+        std::FILE* out = std::fopen(LaidOutPath(folder, index, ".txt").c_str(), "wb");
+        std::FILE* err = std::fopen(errors.c_str(), "wb");
+        if (!out || !err) {
+            if (out)
+                std::fclose(out);
+            if (err)
+                std::fclose(err);
+            continue; // the search reports a report it finds no layout of
+        }
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        dup2(fileno(err), STDERR_FILENO);
+        const int status = LayOutOne(args[i], pages, out);
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        const bool written = std::fclose(out) == 0;
+        if (status == 0 && written)
+            std::remove(errors.c_str());
+        else if (status == 0)
+            std::fputs("rpt: the layout could not be written\n", err);
+        else if (std::ftell(err) == 0)
+            std::fputs("rpt: cannot be read\n", err);
+        std::fclose(err);
+    }
+    return 0;
+}
+
 struct Search {
     std::string File;
-    std::string LaidOut; // the file rpt text --layout wrote
-    std::unique_ptr<ChildProcess> Process;
     bool Done = false;
     std::optional<std::string> Failure;
 };
 
+// A share of the reports and the copy of the tool laying them out.
+struct Share {
+    size_t Begin = 0, End = 0;
+    std::unique_ptr<ChildProcess> Process;
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Matches the laid-out pages of one report and prints what the options ask
 // for; answers whether any line matched.
-bool Report(const Search& search, const GrepOptions& options, const TextMatcher& matcher, std::FILE* out) {
-    std::ifstream in(search.LaidOut, std::ios::binary);
+bool Report(const Search& search, const std::string& laidOut, const GrepOptions& options,
+            const TextMatcher& matcher, std::FILE* out) {
+    std::ifstream in(laidOut, std::ios::binary);
     int32_t page = options.FirstPage;
     size_t count = 0;
     for (std::string line; std::getline(in, line);) {
@@ -124,69 +209,97 @@ bool Report(const Search& search, const GrepOptions& options, const TextMatcher&
 } // namespace
 
 int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
+    if (!args.empty() && args[0] == kLayOutInto)
+        return LayOutShare(args);
     const GrepOptions options = ParseGrep(args);
     const TextMatcher matcher(options.Pattern, options.Syntax, options.IgnoreCase);
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw Exception("no temporary folder for the texts: " + folder.errorString().toStdString());
+    QTemporaryDir temporary;
+    if (!temporary.isValid())
+        throw Exception("no temporary folder for the texts: " + temporary.errorString().toStdString());
+    const std::string folder = temporary.path().toStdString();
 
     std::vector<Search> searches(options.Files.size());
-    for (size_t i = 0; i < searches.size(); ++i) {
+    for (size_t i = 0; i < searches.size(); ++i)
         searches[i].File = options.Files[i];
-        searches[i].LaidOut = folder.filePath(QString::number(i) + ".txt").toStdString();
-    }
+    // Shares small enough that the copies finish close together, large
+    // enough that starting them costs little.
     const size_t jobs = std::max(1u, std::thread::hardware_concurrency());
-    size_t next = 0, reported = 0, running = 0;
+    const size_t shareSize = std::clamp<size_t>(searches.size() / (jobs * 4), 1, 64);
+    std::vector<Share> shares;
+    for (size_t begin = 0; begin < searches.size(); begin += shareSize)
+        shares.push_back(Share{begin, std::min(begin + shareSize, searches.size()), nullptr});
+
+    size_t nextShare = 0, reported = 0, running = 0;
     bool found = false, trouble = false;
+    auto finish = [&](Share& share, const std::optional<std::string>& crash) {
+        for (size_t i = share.Begin; i < share.End; ++i) {
+            Search& s = searches[i];
+            s.Done = true;
+            const std::string errors = LaidOutPath(folder, i, ".err");
+            if (std::FILE* err = std::fopen(errors.c_str(), "rb")) {
+                std::fclose(err);
+                s.Failure = Reason(FileText(errors));
+            } else if (std::FILE* laidOut = std::fopen(LaidOutPath(folder, i, ".txt").c_str(), "rb")) {
+                std::fclose(laidOut);
+            } else {
+                s.Failure = crash ? *crash : "could not be laid out";
+            }
+        }
+        share.Process.reset();
+    };
     while (reported < searches.size()) {
-        while (next < searches.size() && running < jobs) {
-            Search& s = searches[next++];
-            std::vector<std::string> childArgs{"text", "--layout"};
+        while (nextShare < shares.size() && running < jobs) {
+            Share& share = shares[nextShare++];
+            std::vector<std::string> childArgs{"grep", std::string(kLayOutInto), folder,
+                                               std::to_string(share.Begin)};
             if (options.Pages) {
                 childArgs.push_back("-p");
                 childArgs.push_back(*options.Pages);
             }
-            childArgs.push_back(s.File);
+            for (size_t i = share.Begin; i < share.End; ++i)
+                childArgs.push_back(searches[i].File);
             try {
-                s.Process = std::make_unique<ChildProcess>(childArgs, s.LaidOut);
+                share.Process = std::make_unique<ChildProcess>(childArgs, std::string());
                 ++running;
             } catch (const Exception& e) {
-                s.Failure = e.Message();
-                s.Done = true;
+                finish(share, e.Message());
             }
         }
         std::vector<pollfd> waiting;
-        std::vector<Search*> waitingFor;
-        for (Search& s : searches)
-            if (s.Process && !s.Done) {
-                waiting.push_back(pollfd{s.Process->ErrorDescriptor(), POLLIN, 0});
-                waitingFor.push_back(&s);
+        std::vector<Share*> waitingFor;
+        for (Share& share : shares)
+            if (share.Process) {
+                waiting.push_back(pollfd{share.Process->ErrorDescriptor(), POLLIN, 0});
+                waitingFor.push_back(&share);
             }
         if (!waiting.empty())
             poll(waiting.data(), waiting.size(), 250);
         for (size_t i = 0; i < waiting.size(); ++i) {
-            Search& s = *waitingFor[i];
+            Share& share = *waitingFor[i];
             if (waiting[i].revents != 0)
-                s.Process->ReadErrors();
-            if (s.Process->Ended()) {
-                s.Done = true;
+                share.Process->ReadErrors();
+            if (share.Process->Ended()) {
                 --running;
-                if (s.Process->Status() != 0)
-                    s.Failure = Reason(s.Process->Errors());
+                std::optional<std::string> crash;
+                if (share.Process->Status() != 0)
+                    crash = "not searched: " + Reason(share.Process->Errors());
+                finish(share, crash);
             }
         }
-        // Reports are printed in the order given, each once it is searched.
+        // Reports are printed in the order given, each once it is laid out.
         while (reported < searches.size() && searches[reported].Done) {
-            Search& s = searches[reported++];
+            const size_t index = reported++;
+            const Search& s = searches[index];
+            const std::string laidOut = LaidOutPath(folder, index, ".txt");
             if (s.Failure) {
                 std::fflush(out);
                 std::fprintf(stderr, "rpt: grep: %s: %s\n", s.File.c_str(), s.Failure->c_str());
                 trouble = true;
             } else {
-                found = Report(s, options, matcher, out) || found;
+                found = Report(s, laidOut, options, matcher, out) || found;
             }
-            std::remove(s.LaidOut.c_str());
-            s.Process.reset();
+            std::remove(laidOut.c_str());
+            std::remove(LaidOutPath(folder, index, ".err").c_str());
         }
     }
     return trouble ? 2 : found ? 0 : 1;

@@ -85,6 +85,22 @@ TEST_F(RptGrep, ABrokenReportIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(result.Out, invoices_ + "\n");
     EXPECT_NE(result.Err.find("rpt: grep: " + broken_ + ": "), std::string::npos) << result.Err;
 
+    // Enough reports that each copy of the tool lays out several: the broken
+    // ones among them are reported each on its own and the others searched.
+    std::vector<std::string> many{"grep", "-c", "Nota"};
+    std::string counts;
+    for (int i = 0; i < 20; ++i) {
+        many.insert(many.end(), {clients_, broken_, invoices_});
+        counts += clients_ + ":0\n" + invoices_ + ":1\n";
+    }
+    const ProgramResult shared = Rpt(many);
+    EXPECT_EQ(shared.Status, 2);
+    EXPECT_EQ(shared.Out, counts);
+    size_t reported = 0;
+    for (size_t at = shared.Err.find(broken_); at != std::string::npos; at = shared.Err.find(broken_, at + 1))
+        ++reported;
+    EXPECT_EQ(reported, 20u) << shared.Err;
+
     const ProgramResult wrong = Rpt({"grep", "-E", "(unclosed", clients_});
     EXPECT_EQ(wrong.Status, 2);
     EXPECT_NE(wrong.Err.find("not a valid regular expression"), std::string::npos) << wrong.Err;
