@@ -94,6 +94,8 @@ void FillArea(TCanvas& canvas, int32_t l, int32_t t, int32_t r, int32_t b) {
 // wide as a logical pixel is on the screen.
 void TFilePreview::FrameRectangle(TColor pen, TColor brush, const TRect& r, int32_t line) {
     TCanvas& canvas = GetCanvas();
+    // A pattern the page before left in the brush would tile the sheet.
+    canvas.Brush().SetPattern(nullptr);
     SetBrush(pen, bsSolid, nullptr);
     if (pen == brush || r.Right - r.Left <= 2 * line || r.Bottom - r.Top <= 2 * line) {
         FillArea(canvas, r.Left, r.Top, r.Right, r.Bottom);

@@ -1,0 +1,193 @@
+#include "fixture/SampleReports.h"
+#include "printing/PrintingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QRect>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace rpt::test {
+namespace {
+
+constexpr int kDpi = 96;
+
+// An area of a page, in inches, where paper and screen differ by design.
+struct Exempt {
+    int Page;
+    double Left, Top, Right, Bottom;
+    const char* Why;
+};
+
+struct Compared {
+    std::string Name;
+    fixture::Bytes File; // empty: the bundled sample
+    std::vector<Exempt> Exempts;
+};
+
+std::vector<Compared> Reports() {
+    std::vector<Compared> reports;
+    reports.push_back({"sample", {}, {}});
+    reports.push_back({"every command",
+                       fixture::EveryCommandReport(2018),
+                       {{1, 1, 4, 2, 4.1, "CopyRect reads the page; Draw keeps device pixels"},
+                        {1, 3, 3, 4, 4, "the focus rectangle inverts the page"},
+                        {1, 4, 3, 5, 4, "flood fill"}}});
+    reports.push_back({"pages", MultiPageReport({.Pages = 3, .LandscapeAfterPage = 2}), {}});
+    return reports;
+}
+
+bool IsInk(QRgb pixel) { return qRed(pixel) < 192 || qGreen(pixel) < 192 || qBlue(pixel) < 192; }
+
+// Glyph edges are smoothed differently by the two rasterisers: in text the
+// colours may stray further.
+bool Near(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Whether `image` has ink of about the colour within `reach` pixels.
+bool InkNear(const QImage& image, int x, int y, QRgb colour, int reach) {
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < image.width() && ny < image.height() &&
+                Near(image.pixel(nx, ny), colour, reach > 1 ? 160 : 96))
+                return true;
+        }
+    return false;
+}
+
+// Ink of `from` with no ink of its colour near it in `to`: text within two
+// pixels, everything else within one.
+std::vector<QPoint> Unmatched(const QImage& from, const QImage& to, const std::vector<QRect>& text,
+                              const std::vector<QRect>& exempt) {
+    std::vector<QPoint> unmatched;
+    auto inside = [](const std::vector<QRect>& boxes, QPoint p) {
+        for (const QRect& box : boxes)
+            if (box.contains(p))
+                return true;
+        return false;
+    };
+    for (int y = 0; y < from.height(); ++y)
+        for (int x = 0; x < from.width(); ++x) {
+            const QRgb pixel = from.pixel(x, y);
+            // The preview outlines the sheet: its edge is the frame's, not the page's.
+            const bool edge = x == 0 || y == 0 || x >= from.width() - 1 || y >= from.height() - 1;
+            if (!IsInk(pixel) || edge || inside(exempt, {x, y}))
+                continue;
+            if (!InkNear(to, x, y, pixel, inside(text, {x, y}) ? 2 : 1))
+                unmatched.push_back({x, y});
+        }
+    return unmatched;
+}
+
+// Word boxes of each page of a PDF, in pixels at 96 dpi, grown by the reach.
+std::vector<std::vector<QRect>> WordBoxes(const std::string& pdf) {
+    const std::string html = RunProgram("pdftotext", {"-bbox", pdf, "-"}).Out;
+    std::vector<std::vector<QRect>> pages;
+    const std::string_view all(html);
+    for (size_t at = all.find("<page "); at != std::string::npos; at = all.find("<page ", at + 1)) {
+        pages.emplace_back();
+        const size_t end = all.find("</page>", at);
+        for (size_t word = all.find("<word ", at); word != std::string::npos && word < end;
+             word = all.find("<word ", word + 1)) {
+            auto number = [&](const char* key) {
+                return LeadingNumber(all.substr(all.find(key, word) + std::string_view(key).size())) *
+                       kDpi / 72.0;
+            };
+            pages.back().push_back(QRect(QPoint(static_cast<int>(number("xMin=\"")) - 3,
+                                                static_cast<int>(number("yMin=\"")) - 3),
+                                         QPoint(static_cast<int>(number("xMax=\"")) + 3,
+                                                static_cast<int>(number("yMax=\"")) + 3)));
+        }
+    }
+    return pages;
+}
+
+QImage Load(const std::string& path) {
+    return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
+}
+
+// Compares the rasterised PDF's pages with `rpt render --margin 0` of the
+// same pages.
+void ComparePages(const Compared& report, const std::string& file, const std::string& pdf,
+                  const ScratchDir& scratch) {
+    const std::string prefix = scratch.Path(report.Name + "-paper");
+    ASSERT_EQ(RunProgram("pdftoppm", {"-r", std::to_string(kDpi), "-png", pdf, prefix}).Status, 0);
+    const std::string screen = scratch.Path(report.Name + "-screen%d.png");
+    const ProgramResult rendered = RunProgram(RPT_EXE, {"render", "--margin", "0", "-p", "all", file, screen});
+    ASSERT_EQ(rendered.Status, 0) << rendered.Err;
+    const std::vector<std::vector<QRect>> words = WordBoxes(pdf);
+    for (size_t page = 1; page <= words.size(); ++page) {
+        SCOPED_TRACE(report.Name + ", page " + std::to_string(page));
+        QStringList found = QDir(QString::fromStdString(scratch.Path(""))).entryList(
+            {QString::fromStdString(report.Name + "-paper-*" + std::to_string(page) + ".png")});
+        ASSERT_FALSE(found.isEmpty());
+        const QImage paper = Load(scratch.Path(found.front().toStdString()));
+        char name[32];
+        std::snprintf(name, sizeof name, "%zu", page);
+        const QImage shown = Load(scratch.Path(report.Name + "-screen" + name + ".png"));
+        ASSERT_FALSE(paper.isNull());
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_NEAR(paper.width(), shown.width(), 1);
+        EXPECT_NEAR(paper.height(), shown.height(), 1);
+        std::vector<QRect> exempt;
+        for (const Exempt& e : report.Exempts)
+            if (e.Page == static_cast<int>(page))
+                exempt.push_back(QRect(QPoint(static_cast<int>(e.Left * kDpi) - 2, static_cast<int>(e.Top * kDpi) - 2),
+                                       QPoint(static_cast<int>(e.Right * kDpi) + 2, static_cast<int>(e.Bottom * kDpi) + 2)));
+        for (const bool fromPaper : {true, false}) {
+            const std::vector<QPoint> unmatched = fromPaper
+                ? Unmatched(paper, shown, words[page - 1], exempt)
+                : Unmatched(shown, paper, words[page - 1], exempt);
+            EXPECT_EQ(unmatched.size(), 0u)
+                << (fromPaper ? "ink on paper missing on screen" : "ink on screen missing on paper")
+                << ", first at " << (unmatched.empty() ? 0 : unmatched.front().x()) << ", "
+                << (unmatched.empty() ? 0 : unmatched.front().y());
+        }
+    }
+}
+
+// Page 1 of the every-command report ends with a pattern brush; the
+// preview's sheet of page 2 is white all the same, as the paper is.
+TEST(PaperEqualsScreen, PreviewSheetIsWhiteWhateverBrushThePageBeforeLeft) {
+    ScratchDir scratch;
+    const std::string file = scratch.Write("every.rpt", fixture::EveryCommandReport(2018));
+    const std::string screen = scratch.Path("every%d.png");
+    const ProgramResult rendered =
+        RunProgram(RPT_EXE, {"render", "--margin", "0", "-p", "all", file, screen});
+    ASSERT_EQ(rendered.Status, 0) << rendered.Err;
+    const QImage page = Load(scratch.Path("every2.png"));
+    ASSERT_FALSE(page.isNull());
+    int ink = 0;
+    for (int y = 5 * kDpi; y < 6 * kDpi; ++y)
+        for (int x = 3 * kDpi; x < 5 * kDpi; ++x)
+            ink += IsInk(page.pixel(x, y)) ? 1 : 0;
+    EXPECT_EQ(ink, 0);
+}
+
+// Not yet run: paper and screen still differ here. Screen text is up to 3 %
+// wider than printed text (whole-pixel advances of glyphs hinted at 96 dpi
+// against advances at 600 dpi), so text ends several pixels apart; the
+// sample's shapes page and the every-command page have outlines a pixel or
+// two apart. Enable once those are mended.
+TEST(PaperEqualsScreen, DISABLED_PdfPagesLookAsThePreviewShowsThem) {
+    ScratchDir scratch;
+    for (const Compared& report : Reports()) {
+        const std::string file = report.File.empty()
+                                     ? std::string(RPT_SOURCE_DIR) + "/samples/sample.rpt"
+                                     : scratch.Write(report.Name + ".rpt", report.File);
+        const std::string pdf = scratch.Path(report.Name + ".pdf");
+        const ProgramResult printed = RunProgram(RPT_EXE, {"pdf", file, pdf});
+        ASSERT_EQ(printed.Status, 0) << printed.Err;
+        ComparePages(report, file, pdf, scratch);
+    }
+}
+
+} // namespace
+} // namespace rpt::test
