@@ -436,6 +436,18 @@ void TQLDevice::SetCollate(bool value) {
     }
 }
 
+void TQLDevice::SetMonochrome(bool value) {
+    CheckNotPrinting();
+    TDevMode* record = DevMode();
+    if (!record || !(record->dmFields & DM_COLOR))
+        return;
+    const int16_t wanted = value ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    if (record->dmColor != wanted) {
+        record->dmColor = wanted;
+        settingsChanged_ = true;
+    }
+}
+
 const TStringList& TQLDevice::Bins() {
     if (!bins_)
         BuildBins();
@@ -545,6 +557,11 @@ std::optional<std::string> TQLDevice::JobOutput() const {
     case TPrintFileKind::pfNone: return std::nullopt;
     }
     return std::nullopt;
+}
+
+void TQLDevice::StopJob() {
+    if (printing_)
+        aborted_ = true;
 }
 
 void TQLDevice::BeginJob() {

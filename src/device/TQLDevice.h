@@ -71,6 +71,8 @@ public:
     bool SupportsDuplex();
     void SetCollate(bool value);
     bool SupportsCollate();
+    // Black-only printing on a colour printer; nothing on one without the choice.
+    void SetMonochrome(bool value);
     // Paper bin names of the selected printer.
     const TStringList& Bins();
     uint16_t BinNumber(size_t index);
@@ -94,6 +96,9 @@ public:
     void FitPaperToPage(double width, double height);
     void EndJob();
     void CancelJob();
+    // Asks the running job to stop where it is: the spooler's abort
+    // procedure answers false from now on and nothing more is sent.
+    void StopJob();
     bool Printing() const { return printing_; }
     bool Aborted() const { return aborted_; }
     bool PageOpen() const { return pageOpen_; }

@@ -313,6 +313,12 @@ TDevMode CupsDestination::DefaultSettings() const {
                             : sides == "two-sided-short-edge" ? DMDUP_HORIZONTAL
                                                               : DMDUP_SIMPLEX;
     }
+    if (IsSupported("print-color-mode", "color") &&
+        IsSupported("print-color-mode", "monochrome")) {
+        settings.dmFields |= DM_COLOR;
+        settings.dmColor = DefaultKeyword("print-color-mode") == "monochrome" ? DMCOLOR_MONOCHROME
+                                                                              : DMCOLOR_COLOR;
+    }
     if (SupportsCollate()) {
         settings.dmFields |= DM_COLLATE;
         settings.dmCollate =

@@ -148,6 +148,9 @@ std::vector<std::pair<std::string, std::string>> CupsPrintJob::OptionsFor(
                                       : settings.dmDuplex == DMDUP_HORIZONTAL
                                           ? "two-sided-short-edge"
                                           : "one-sided");
+    if ((settings.dmFields & DM_COLOR) && destination.IsSupported("print-color-mode", "color"))
+        options.emplace_back("print-color-mode",
+                             settings.dmColor == DMCOLOR_MONOCHROME ? "monochrome" : "color");
     const MediaChoice media = destination.MediaChoiceFor(settings);
     if (!media.Media.Name.empty())
         options.emplace_back("media", media.Media.Name);

@@ -48,6 +48,8 @@ private:
             settings.dmDuplex = in.dmDuplex;
         if (fields & DM_COLLATE)
             settings.dmCollate = in.dmCollate;
+        if (fields & DM_COLOR)
+            settings.dmColor = in.dmColor;
     }
 
     std::shared_ptr<const CupsDestination> destination_;

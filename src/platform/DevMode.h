@@ -11,6 +11,7 @@ constexpr uint32_t DM_PAPERLENGTH = 0x00000004;
 constexpr uint32_t DM_PAPERWIDTH = 0x00000008;
 constexpr uint32_t DM_COPIES = 0x00000100;
 constexpr uint32_t DM_DEFAULTSOURCE = 0x00000200;
+constexpr uint32_t DM_COLOR = 0x00000800;
 constexpr uint32_t DM_DUPLEX = 0x00001000;
 constexpr uint32_t DM_COLLATE = 0x00008000;
 
@@ -19,6 +20,8 @@ constexpr int16_t DMORIENT_LANDSCAPE = 2;
 constexpr int16_t DMDUP_SIMPLEX = 1;
 constexpr int16_t DMDUP_VERTICAL = 2;
 constexpr int16_t DMDUP_HORIZONTAL = 3;
+constexpr int16_t DMCOLOR_MONOCHROME = 1;
+constexpr int16_t DMCOLOR_COLOR = 2;
 constexpr int16_t DMCOLLATE_FALSE = 0;
 constexpr int16_t DMCOLLATE_TRUE = 1;
 
@@ -41,6 +44,7 @@ struct TDevMode {
     int16_t dmPaperWidth = 0;
     int16_t dmCopies = 0;
     int16_t dmDefaultSource = 0;
+    int16_t dmColor = 0;
     int16_t dmDuplex = 0;
     int16_t dmCollate = 0;
     friend bool operator==(const TDevMode&, const TDevMode&) = default;

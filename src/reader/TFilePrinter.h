@@ -12,7 +12,9 @@
 #include "reader/TReportDecoder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,17 @@ class TGraphic;
 class TStream;
 
 enum TStreamMode : uint8_t { smMemory = 0, smFile = 1, smUser = 2, smTempFile = 3 };
+
+// Settings the user chose for one job over the report's own (the print
+// dialog's); applied once the job has read the report's header.
+struct TJobChoices {
+    std::optional<bool> Collate;
+    std::optional<uint8_t> Duplex; // as SetDuplex takes it: 0 simplex, 1 long, 2 short edge
+    std::optional<bool> Monochrome;
+};
+
+// The pages a job prints, as it goes: the n-th printed page of `total`.
+using TPrintProgressEvent = std::function<void(int32_t printed, int32_t total)>;
 
 class TFilePrinter : public TCanvasReport {
 public:
@@ -110,6 +123,10 @@ public:
     // The operands of a command in file order; Strings have their macros
     // expanded, everything else is as the file stores it.
     std::vector<TOperandValue> ReadOperands(const TCommandSpec& command);
+
+    TJobChoices JobChoices;
+    // Fired before each page a print job outputs.
+    TPrintProgressEvent OnPrintProgress;
 
     // Owner-supplied input for smUser; never freed here.
     TStream* Stream = nullptr;

@@ -77,6 +77,12 @@ void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies) {
 
     if (copies > 0)
         SetCopies(copies);
+    if (JobChoices.Collate)
+        SetCollate(*JobChoices.Collate);
+    if (JobChoices.Duplex)
+        SetDuplex(*JobChoices.Duplex);
+    if (JobChoices.Monochrome)
+        Device().SetMonochrome(*JobChoices.Monochrome);
     Device().Title = JobTitle;
     Device().BeginJob();
     // The job's context may differ from the one measured before: another
@@ -88,15 +94,22 @@ void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies) {
     const int32_t from = std::max(first, 1);
     const int32_t to = (last < 1 || last >= TotalPages) ? TotalPages : last;
     const bool reverse = UpperCaseAscii(PageSelection).find('R') != std::string::npos;
+    int32_t total = 0;
+    if (OnPrintProgress)
+        for (int32_t page = from; page <= to; ++page)
+            total += PageSelected(page) ? 1 : 0;
+    int32_t printed = 0;
     // Each page starts from the state pages 1 to page - 1 leave, in
     // whatever order and from whichever page the range runs.
-    auto playPage = [this](int32_t page) {
+    auto playPage = [&](int32_t page) {
         EnterPage(page);
         SkipPage = !(PageSelected(page) && !Aborted);
         // The page record gives the page's size, which a printer that has
         // any paper (the built-in PDF printer) takes for its sheet.
         GotoPage(page);
         Device().FitPaperToPage(PageWidth, PageHeight);
+        if (!SkipPage && OnPrintProgress)
+            OnPrintProgress(++printed, total);
         Device().PageBreak(!SkipPage);
         // A page break applies changed settings (command 87's orientation):
         // the page is laid out on the paper as it now lies.

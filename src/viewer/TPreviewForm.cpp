@@ -4,6 +4,7 @@
 #include "platform/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "viewer/HandlerErrors.h"
+#include "viewer/PrintJobProgress.h"
 #include "viewer/SaveReportDialog.h"
 #include "viewer/ScrollBoxWidget.h"
 #include "viewer/ToolbarLayout.h"
@@ -277,7 +278,7 @@ void TPreviewForm::CreateComponents() {
 
 void TPreviewForm::Guarded(const std::function<void()>& handler) {
     ReportHandlerErrors(handler);
-    if (closePending_ && !printJobRunning_) {
+    if (closePending_ && !PrintJobRunning()) {
         closePending_ = false;
         close();
     }
@@ -310,8 +311,9 @@ void TPreviewForm::showEvent(QShowEvent* event) {
 void TPreviewForm::closeEvent(QCloseEvent* event) {
     // The print job pumps events between its pages; the components must
     // outlive it, so the window closes once the job has ended.
-    if (printJobRunning_) {
+    if (PrintJobRunning()) {
         closePending_ = true;
+        progress_->CloseRequested();
         event->ignore();
         return;
     }
@@ -321,7 +323,7 @@ void TPreviewForm::closeEvent(QCloseEvent* event) {
 
 void TPreviewForm::dragEnterEvent(QDragEnterEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile())
+    if (urls.size() == 1 && urls.front().isLocalFile() && !PrintJobRunning())
         event->acceptProposedAction();
 }
 
@@ -331,6 +333,10 @@ void TPreviewForm::dropEvent(QDropEvent* event) {
         return;
     event->acceptProposedAction();
     const QString path = urls.front().toLocalFile();
+    // A report opened while one prints would change the printer's settings
+    // under the running job.
+    if (PrintJobRunning())
+        return;
     Guarded([&] { LoadReport(path); });
 }
 

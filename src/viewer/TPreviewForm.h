@@ -27,6 +27,7 @@ class QEvent;
 
 namespace rpt {
 
+class PrintJobProgress;
 class ScrollBoxWidget;
 class ToolbarLayout;
 class TComponent;
@@ -72,7 +73,9 @@ public:
     std::function<int(QDialog& dialog)> ExecDialog;
 
     // True from the start to the end of a print command.
-    bool PrintJobRunning() const { return printJobRunning_; }
+    bool PrintJobRunning() const { return progress_ != nullptr; }
+    // The running print job's progress window; null between jobs.
+    PrintJobProgress* PrintProgress() const { return progress_.get(); }
 
     void FormShow();
     void FormClose();
@@ -138,13 +141,18 @@ private:
     // shown report onto itself.
     bool SaveTargetAllowed(const QString& target);
     int RunDialog(QDialog& dialog);
+    // Selects the printer chosen in the print dialog; false, after a
+    // message naming it, when it is not there.
+    bool SelectDialogPrinter();
+    // Runs one print job of FilePrinter1 with its progress window.
+    void RunPrintJob(const std::function<void()>& job);
 
     ToolbarLayout* toolbar_ = nullptr;
     FitMode fitMode_ = FitMode::None;
     bool refitPending_ = false;
     std::unique_ptr<TComponent> components_;
     std::unique_ptr<QPrinter> printer_;
-    bool printJobRunning_ = false;
+    std::unique_ptr<PrintJobProgress> progress_;
     bool closePending_ = false;
     bool shown_ = false;
 };

@@ -4,6 +4,8 @@
 #include "platform/TextCodec.h"
 #include "platform/UserInterface.h"
 #include "preview/TFilePreview.h"
+#include "viewer/PrintDialogChoices.h"
+#include "viewer/PrintJobProgress.h"
 #include "viewer/ReportFileCopy.h"
 #include "viewer/ScrollBoxWidget.h"
 
@@ -13,7 +15,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 
 #include <algorithm>
 #include <limits>
@@ -30,23 +31,6 @@ std::string ToFileName(const QString& path) { return QFile::encodeName(path).toS
 
 // The window's own messages, in the 8-bit code page the message boxes take.
 std::string Message(const QString& text) { return Utf8ToWindows1252(text.toStdString()); }
-
-// Marks a print command as running for its whole length, on every path. A
-// print command started between two pages of a running job puts back the
-// mark it found, so the running job still holds the window open.
-class PrintJobScope {
-public:
-    explicit PrintJobScope(bool& running) : running_(running), before_(running) {
-        running_ = true;
-    }
-    ~PrintJobScope() { running_ = before_; }
-    PrintJobScope(const PrintJobScope&) = delete;
-    PrintJobScope& operator=(const PrintJobScope&) = delete;
-
-private:
-    bool& running_;
-    bool before_;
-};
 
 } // namespace
 
@@ -127,49 +111,73 @@ bool TPreviewForm::ReportLoaded() {
     return false;
 }
 
-void TPreviewForm::SBPrintClick() {
-    if (!ReportLoaded())
+void TPreviewForm::RunPrintJob(const std::function<void()>& job) {
+    // The print commands are disabled meanwhile; a queued click finds this.
+    if (PrintJobRunning())
         return;
-    PrintJobScope job(printJobRunning_);
+    progress_ = std::make_unique<PrintJobProgress>(
+        *this, *FilePrinter1, std::vector<QAction*>{Imprimir1, Carregar1}, *SBPrint);
+    struct Ended {
+        std::unique_ptr<PrintJobProgress>& progress;
+        ~Ended() { progress.reset(); }
+    } ended{progress_};
     FilePrinter1->SetFileName(FilePreview1->GetFileName());
-    FilePrinter1->Execute();
+    job();
+}
+
+void TPreviewForm::SBPrintClick() {
+    if (PrintJobRunning() || !ReportLoaded())
+        return;
+    RunPrintJob([this] { FilePrinter1->Execute(); });
+}
+
+bool TPreviewForm::SelectDialogPrinter() {
+    const QString printerName = printer_->printerName();
+    if (printerName.isEmpty()) {
+        FilePrinter1->SelectPrinterIndex(-1);
+        return true;
+    }
+    // The printer the user chose, or none: never another in its place.
+    if (FilePrinter1->SelectPrinter(ToFileName(printerName)))
+        return true;
+    UI().ShowMessage(
+        Message(QStringLiteral("A impressora \"%1\" não está disponível.").arg(printerName)));
+    return false;
 }
 
 void TPreviewForm::Imprimir1Click() {
-    if (!ReportLoaded())
+    if (PrintJobRunning() || !ReportLoaded())
         return;
     const int pages = std::max(1, FilePreview1->GetPageCount());
     PrintDialog1->setMinMax(1, pages);
     PrintDialog1->setFromTo(1, pages);
+    const DialogProposal proposal = ProposeReportSettings(*printer_, FilePreview1->FileHeader);
     if (RunDialog(*PrintDialog1) != QDialog::Accepted)
         return;
-
-    const QString printerName = printer_->printerName();
-    if (QPrinterInfo::availablePrinterNames().indexOf(printerName) < 0) {
-        FilePrinter1->SelectPrinterIndex(-1);
-    } else if (!FilePrinter1->SelectPrinter(ToFileName(printerName))) {
-        UI().ShowMessage(
-            Message(QStringLiteral("A impressora \"%1\" não está disponível.").arg(printerName)));
+    if (!SelectDialogPrinter())
         return;
-    }
-
-    switch (PrintDialog1->printRange()) {
-    case QAbstractPrintDialog::AllPages: {
-        PrintJobScope job(printJobRunning_);
-        FilePrinter1->SetFileName(FilePreview1->GetFileName());
-        FilePrinter1->Execute();
-        break;
-    }
-    case QAbstractPrintDialog::PageRange: {
-        PrintJobScope job(printJobRunning_);
-        FilePrinter1->SetFileName(FilePreview1->GetFileName());
-        FilePrinter1->PrintRange(PrintDialog1->fromPage(), PrintDialog1->toPage(),
-                                 printer_->copyCount());
-        break;
-    }
-    default:
-        break;
-    }
+    const auto range = static_cast<QPrinter::PrintRange>(PrintDialog1->printRange());
+    if (range != QPrinter::AllPages && range != QPrinter::PageRange)
+        return;
+    const DialogPrintJob job = JobFromDialog(*printer_, range, proposal);
+    RunPrintJob([&] {
+        // The choices are this job's only.
+        struct Restore {
+            TFilePrinter& printer;
+            std::string selection;
+            ~Restore() {
+                printer.PageSelection = selection;
+                printer.JobChoices = {};
+            }
+        } restore{*FilePrinter1, FilePrinter1->PageSelection};
+        if (!job.PageSelection.empty())
+            FilePrinter1->PageSelection = job.PageSelection;
+        FilePrinter1->JobChoices = job.Choices;
+        if (job.AllPages)
+            FilePrinter1->Execute();
+        else
+            FilePrinter1->PrintRange(job.First, job.Last, job.Copies);
+    });
 }
 
 void TPreviewForm::Salvar1Click() {

@@ -1,6 +1,7 @@
 #include "ViewerFixture.h"
 
 #include "platform/Exceptions.h"
+#include "viewer/PrintJobProgress.h"
 #include "viewer/ReportFileCopy.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QFileDialog>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QPrinter>
 #include <QTimer>
 
@@ -162,21 +165,51 @@ TEST_F(ViewerTest, ClosingDuringAPrintJobWaitsForTheJobToEnd) {
     EXPECT_FALSE(form.FilePreview1->Printing);
 }
 
-TEST_F(ViewerTest, APrintStartedDuringAPrintJobKeepsTheCloseDeferred) {
+TEST_F(ViewerTest, WhileAJobRunsItsProgressShowsAndThePrintCommandsAreDisabled) {
     UsePrinters();
-    TPreviewForm& form = Open({WriteReport("ten.rpt", 5)});
+    TPreviewForm& form = Open({WriteReport("five.rpt", 5)});
     bool visibleAfterClose = false;
+    bool commandsEnabled = true;
+    std::string progress;
     QTimer::singleShot(0, &form, [&] {
+        commandsEnabled = form.SBPrint->isEnabled() || form.Imprimir1->isEnabled() ||
+                          form.Carregar1->isEnabled();
+        ASSERT_NE(form.PrintProgress(), nullptr);
+        EXPECT_TRUE(form.PrintProgress()->Dialog().isVisible());
+        progress = form.PrintProgress()->Dialog().labelText().toStdString();
         form.SBPrint->click();
+        form.Imprimir1->trigger();
         form.SBDone->click();
         visibleAfterClose = form.isVisible();
     });
     QTest::mouseClick(form.SBPrint, Qt::LeftButton);
-    EXPECT_EQ(Record->Errors,
-              std::vector<std::string>{"Invalid method call.  Quillet already printing."});
+    EXPECT_TRUE(Record->Errors.empty()) << Record->Errors.front();
+    EXPECT_FALSE(commandsEnabled);
+    EXPECT_EQ(progress, "Imprimindo página 1 de 5");
     EXPECT_TRUE(visibleAfterClose);
+    EXPECT_EQ(Count(PrinterCalls->Calls, "StartDoc"), 1u);
     EXPECT_EQ(Count(PrinterCalls->Calls, "StartPage"), 5u);
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(ViewerTest, CancellingTheProgressStopsTheJobAndSendsNothing) {
+    UsePrinters();
+    TPreviewForm& form = Open({WriteReport("five.rpt", 5)});
+    QTimer::singleShot(0, &form, [&] {
+        ASSERT_NE(form.PrintProgress(), nullptr);
+        auto* cancel = form.PrintProgress()->Dialog().findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    QTest::mouseClick(form.SBPrint, Qt::LeftButton);
+    EXPECT_TRUE(Record->Errors.empty()) << Record->Errors.front();
+    EXPECT_LT(Count(PrinterCalls->Calls, "StartPage"), 5u);
+    EXPECT_EQ(Count(PrinterCalls->Calls, "EndDoc"), 0u);
+    EXPECT_FALSE(form.PrintJobRunning());
+    EXPECT_TRUE(form.SBPrint->isEnabled());
+    EXPECT_TRUE(form.Imprimir1->isEnabled());
+    QTest::mouseClick(form.SBPrint, Qt::LeftButton);
+    EXPECT_EQ(Count(PrinterCalls->Calls, "EndDoc"), 1u);
 }
 
 TEST_F(ViewerTest, AReportDroppedOnTheWindowOpens) {
