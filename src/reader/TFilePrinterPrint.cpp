@@ -102,6 +102,10 @@ void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies) {
     // Each page starts from the state pages 1 to page - 1 leave, in
     // whatever order and from whichever page the range runs.
     auto playPage = [&](int32_t page) {
+        // The user stopped the job (the viewer's progress window): it ends
+        // here, and nothing more reaches the printer.
+        if (Device().Aborted())
+            Abort();
         EnterPage(page);
         SkipPage = !(PageSelected(page) && !Aborted);
         // The page record gives the page's size, which a printer that has
