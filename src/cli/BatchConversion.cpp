@@ -152,7 +152,16 @@ std::string PagePattern(const std::string& stem) {
     return pattern;
 }
 
+// text --json writes JSON, which is named so.
+std::string OutputSuffix(const BatchCommand& command, const BatchArguments& batch) {
+    if (command.Name == "text" &&
+        std::find(batch.PassedOn.begin(), batch.PassedOn.end(), "--json") != batch.PassedOn.end())
+        return ".json";
+    return std::string(command.Suffix);
+}
+
 std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& batch) {
+    const std::string suffix = OutputSuffix(command, batch);
     std::vector<Conversion> plan;
     std::map<std::string, const std::string*> claimed;
     for (const std::string& report : batch.Reports) {
@@ -160,13 +169,11 @@ std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& 
         c.Report = report;
         const std::string name = ReportName(report);
         c.Stem = (fs::path(batch.Folder) / name).string();
-        c.Output = command.OnePicturePerPage ? PagePattern(c.Stem) + "-%d" + std::string(command.Suffix)
-                                             : c.Stem + std::string(command.Suffix);
+        c.Output = command.OnePicturePerPage ? PagePattern(c.Stem) + "-%d" + suffix : c.Stem + suffix;
         const auto [at, fresh] = claimed.emplace(c.Stem, &report);
         if (!fresh)
             throw UsageError(std::string(command.Name) + ": \"" + *at->second + "\" and \"" +
-                             report + "\" would both write \"" + c.Stem +
-                             std::string(command.Suffix) + "\"");
+                             report + "\" would both write \"" + c.Stem + suffix + "\"");
         plan.push_back(std::move(c));
     }
     std::error_code error;
@@ -179,7 +186,7 @@ std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& 
         if (batch.Overwrite)
             continue;
         const std::optional<std::string> existing =
-            command.OnePicturePerPage ? ExistingPicture(batch.Folder, ReportName(c.Report), command.Suffix)
+            command.OnePicturePerPage ? ExistingPicture(batch.Folder, ReportName(c.Report), suffix)
             : fs::exists(c.Output)   ? std::optional<std::string>(c.Output)
                                      : std::nullopt;
         if (existing)

@@ -21,8 +21,9 @@ namespace {
 // The batch form's part of the help of pdf, render and text.
 #define RPT_BATCH_HELP(OUTPUT)                                                          \
     "\n"                                                                                \
-    "With -o DIR every FILE is converted into DIR (made when missing), as " OUTPUT ",\n" \
-    "NAME being the report's file name without its extension:\n"                         \
+    "With -o DIR every FILE is converted into DIR (made when missing), as\n"            \
+    "  " OUTPUT "\n"                                                                     \
+    "NAME being the report's file name without its extension.\n"                         \
     "  -o, --output-dir DIR   the folder for the outputs\n"                              \
     "  -j, --jobs N           conversions at once (default: the number of cores)\n"     \
     "  --overwrite            let outputs replace existing files (without it such a\n"  \
@@ -88,7 +89,7 @@ constexpr CliCommand kCommands[] = {
      "  --json              the texts with their places: an array of pages, each\n"
      "                      an array of {page, x, y, width, height, baseline,\n"
      "                      font, size, text}, lengths in inches, size in points\n"
-     RPT_BATCH_HELP("NAME.txt"),
+     RPT_BATCH_HELP("NAME.txt (NAME.json with --json)"),
      RunText},
     {"grep", "search the texts of many reports",
      "Usage: rpt grep [-i] [-F | -E] [-l | -c] [-p RANGE] PATTERN FILE...\n"

@@ -73,6 +73,8 @@ TEST_F(RptBatch, RenderAndTextWriteWhatTheirSingleFileFormsWrite) {
     EXPECT_EQ(text.Status, 1);
     EXPECT_EQ(Read(Out("a.txt")), Rpt({"text", a_}).Out);
     EXPECT_FALSE(Exists(Out("c.txt"))) << "no text is left of a report that failed";
+    ASSERT_EQ(Rpt({"text", "--json", "-o", scratch_.Path("out"), a_}).Status, 0);
+    EXPECT_EQ(Read(Out("a.json")), Rpt({"text", "--json", a_}).Out);
 }
 
 TEST_F(RptBatch, AnExistingOutputIsReplacedOnlyWithOverwrite) {
