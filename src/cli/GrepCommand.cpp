@@ -12,7 +12,9 @@
 
 #include <QTemporaryDir>
 
+#include "platform/Stream.h"
 #include "platform/TextCodec.h"
+#include "reader/TFileHeader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,8 +36,7 @@ struct GrepOptions {
     bool IgnoreCase = false;
     bool ListFiles = false;
     bool Count = false;
-    std::optional<std::string> Pages;
-    int32_t FirstPage = 1;
+    PageRange Pages{1, 0};
     std::string Pattern;
     std::vector<std::string> Files;
 };
@@ -53,8 +54,7 @@ GrepOptions ParseGrep(std::span<const std::string_view> args) {
         } else if (arg == "-p" || arg == "--pages") {
             if (i + 1 >= args.size())
                 throw UsageError("grep: " + std::string(arg) + " needs a value");
-            options.FirstPage = PageRangeArgument("grep", args[++i]).First;
-            options.Pages = std::string(args[i]);
+            options.Pages = PageRangeArgument("grep", args[++i]);
         } else if (arg == "-i" || arg == "--ignore-case") {
             options.IgnoreCase = true;
         } else if (arg == "-F" || arg == "--fixed-strings") {
@@ -86,9 +86,11 @@ std::string Reason(const std::string& errors) {
 }
 
 // The option that makes the tool a layout copy of a search:
-//   rpt grep --lay-out-into DIR FIRST [-p RANGE] FILE...
-// lays the reports out into DIR/N.txt, N counted from FIRST; while one is
-// laid out its errors go to DIR/N.err, removed when it succeeds.
+//   rpt grep --lay-out-into DIR FIRST RANGE FILE [RANGE FILE]...
+// lays the pages RANGE of each report out into DIR/N.txt, N counted from
+// FIRST; while one is laid out its errors go to DIR/N.err, removed when it
+// succeeds. RANGE "none" stands for a range past the report's last page,
+// which has no lines.
 constexpr std::string_view kLayOutInto = "--lay-out-into";
 
 std::string LaidOutPath(const std::string& folder, size_t index, const char* extension) {
@@ -97,13 +99,8 @@ std::string LaidOutPath(const std::string& folder, size_t index, const char* ext
 
 // Runs `rpt text --layout` on one report into `out`, its messages on the
 // standard error, which the caller points at the report's error file.
-int LayOutOne(std::string_view file, const std::optional<std::string_view>& pages, std::FILE* out) {
-    std::vector<std::string_view> args{"--layout"};
-    if (pages) {
-        args.push_back("-p");
-        args.push_back(*pages);
-    }
-    args.push_back(file);
+int LayOutOne(std::string_view file, std::string_view pages, std::FILE* out) {
+    const std::string_view args[] = {"--layout", "-p", pages, file};
     try {
         return RunText(args, out);
     } catch (const Exception& e) {
@@ -119,13 +116,7 @@ int LayOutShare(std::span<const std::string_view> args) {
         throw UsageError("grep: " + std::string(kLayOutInto) + " needs a folder and a number");
     const std::string folder(args[1]);
     size_t index = static_cast<size_t>(std::stoul(std::string(args[2])));
-    std::optional<std::string_view> pages;
-    size_t first = 3;
-    if (args.size() > 4 && args[3] == "-p") {
-        pages = args[4];
-        first = 5;
-    }
-    for (size_t i = first; i < args.size(); ++i, ++index) {
+    for (size_t i = 4; i < args.size(); i += 2, ++index) {
         const std::string errors = LaidOutPath(folder, index, ".err");
         std::FILE* out = std::fopen(LaidOutPath(folder, index, ".txt").c_str(), "wb");
         std::FILE* err = std::fopen(errors.c_str(), "wb");
@@ -139,7 +130,7 @@ int LayOutShare(std::span<const std::string_view> args) {
         std::fflush(stderr);
         const int saved = dup(STDERR_FILENO);
         dup2(fileno(err), STDERR_FILENO);
-        const int status = LayOutOne(args[i], pages, out);
+        const int status = args[i - 1] == "none" ? 0 : LayOutOne(args[i], args[i - 1], out);
         std::fflush(stderr);
         dup2(saved, STDERR_FILENO);
         close(saved);
@@ -155,8 +146,14 @@ int LayOutShare(std::span<const std::string_view> args) {
     return 0;
 }
 
+// The pages of a report one copy lays out: a long report is split so that
+// every core takes part in searching it.
+constexpr int32_t kPagesPerSearch = 500;
+
 struct Search {
+    size_t FileIndex = 0;
     std::string File;
+    PageRange Pages;
     bool Done = false;
     std::optional<std::string> Failure;
 };
@@ -174,10 +171,10 @@ std::string FileText(const std::string& path) {
 
 // Matches the laid-out pages of one report and prints what the options ask
 // for; answers whether any line matched.
-bool Report(const Search& search, const std::string& laidOut, const GrepOptions& options,
-            const TextMatcher& matcher, std::FILE* out) {
+size_t Report(const Search& search, const std::string& laidOut, const GrepOptions& options,
+              const TextMatcher& matcher, std::FILE* out) {
     std::ifstream in(laidOut, std::ios::binary);
-    int32_t page = options.FirstPage;
+    int32_t page = search.Pages.First;
     size_t count = 0;
     for (std::string line; std::getline(in, line);) {
         size_t start = 0;
@@ -197,13 +194,52 @@ bool Report(const Search& search, const std::string& laidOut, const GrepOptions&
             std::fprintf(out, "%s:%d:%.*s\n", search.File.c_str(), page, static_cast<int>(text.size()),
                          text.data());
     }
-    if (options.ListFiles) {
-        if (count > 0)
-            std::fprintf(out, "%s\n", search.File.c_str());
-    } else if (options.Count) {
-        std::fprintf(out, "%s:%zu\n", search.File.c_str(), count);
+    return count;
+}
+
+// The number of pages the report's header gives; 0 when it cannot be read
+// (laying it out then says what is wrong).
+int32_t HeaderPages(const std::string& report) {
+    try {
+        TFileStream stream(report);
+        return std::max<int32_t>(0, TFileHeader::Read(stream).TotalPages);
+    } catch (const std::exception&) {
+        return 0;
     }
-    return count > 0;
+}
+
+// The range as rpt text takes it; 65535 is the highest page number it knows.
+std::string RangeText(const PageRange& pages) {
+    if (pages.First == 0)
+        return "none";
+    if (pages.First == 1 && pages.Last == 0)
+        return "all";
+    return std::to_string(pages.First) + "-" + std::to_string(pages.Last == 0 ? 65535 : pages.Last);
+}
+
+// The searches of the reports: each report whole, or in runs of pages.
+std::vector<Search> PlanSearches(const GrepOptions& options) {
+    std::vector<Search> searches;
+    for (size_t f = 0; f < options.Files.size(); ++f) {
+        const std::string& file = options.Files[f];
+        const int32_t total = HeaderPages(file);
+        const int32_t last = options.Pages.Last == 0 ? total : std::min(options.Pages.Last, total);
+        if (total > 0 && options.Pages.First > total) {
+            searches.push_back(Search{f, file, PageRange{0, 0}, false, std::nullopt});
+            continue;
+        }
+        // Within the pages the header gives: rpt text answers a page past
+        // the chain with the last one.
+        if (total == 0 || last - options.Pages.First < kPagesPerSearch) {
+            searches.push_back(
+                Search{f, file, total == 0 ? options.Pages : PageRange{options.Pages.First, last}, false, std::nullopt});
+            continue;
+        }
+        for (int32_t first = options.Pages.First; first <= last; first += kPagesPerSearch)
+            searches.push_back(Search{f, file, PageRange{first, std::min(last, first + kPagesPerSearch - 1)}, false,
+                                      std::nullopt});
+    }
+    return searches;
 }
 
 } // namespace
@@ -218,9 +254,7 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
         throw Exception("no temporary folder for the texts: " + temporary.errorString().toStdString());
     const std::string folder = temporary.path().toStdString();
 
-    std::vector<Search> searches(options.Files.size());
-    for (size_t i = 0; i < searches.size(); ++i)
-        searches[i].File = options.Files[i];
+    std::vector<Search> searches = PlanSearches(options);
     // Shares small enough that the copies finish close together, large
     // enough that starting them costs little.
     const size_t jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -230,7 +264,8 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
         shares.push_back(Share{begin, std::min(begin + shareSize, searches.size()), nullptr});
 
     size_t nextShare = 0, reported = 0, running = 0;
-    bool found = false, trouble = false;
+    bool found = false, trouble = false, fileFailed = false;
+    size_t fileCount = 0;
     auto finish = [&](Share& share, const std::optional<std::string>& crash) {
         for (size_t i = share.Begin; i < share.End; ++i) {
             Search& s = searches[i];
@@ -252,12 +287,10 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
             Share& share = shares[nextShare++];
             std::vector<std::string> childArgs{"grep", std::string(kLayOutInto), folder,
                                                std::to_string(share.Begin)};
-            if (options.Pages) {
-                childArgs.push_back("-p");
-                childArgs.push_back(*options.Pages);
-            }
-            for (size_t i = share.Begin; i < share.End; ++i)
+            for (size_t i = share.Begin; i < share.End; ++i) {
+                childArgs.push_back(RangeText(searches[i].Pages));
                 childArgs.push_back(searches[i].File);
+            }
             try {
                 share.Process = std::make_unique<ChildProcess>(childArgs, std::string());
                 ++running;
@@ -286,20 +319,37 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
                 finish(share, crash);
             }
         }
-        // Reports are printed in the order given, each once it is laid out.
+        // Reports are printed in the order given, each once it is laid out;
+        // a report's count or name once its last run of pages is searched,
+        // its trouble once.
         while (reported < searches.size() && searches[reported].Done) {
             const size_t index = reported++;
             const Search& s = searches[index];
             const std::string laidOut = LaidOutPath(folder, index, ".txt");
             if (s.Failure) {
-                std::fflush(out);
-                std::fprintf(stderr, "rpt: grep: %s: %s\n", s.File.c_str(), s.Failure->c_str());
+                if (!fileFailed) {
+                    std::fflush(out);
+                    std::fprintf(stderr, "rpt: grep: %s: %s\n", s.File.c_str(), s.Failure->c_str());
+                }
+                fileFailed = true;
                 trouble = true;
-            } else {
-                found = Report(s, laidOut, options, matcher, out) || found;
+            } else if (!(options.ListFiles && fileCount > 0)) {
+                fileCount += Report(s, laidOut, options, matcher, out);
             }
             std::remove(laidOut.c_str());
             std::remove(LaidOutPath(folder, index, ".err").c_str());
+            const bool fileEnds = reported == searches.size() || searches[reported].FileIndex != s.FileIndex;
+            if (!fileEnds)
+                continue;
+            if (!fileFailed) {
+                if (options.ListFiles && fileCount > 0)
+                    std::fprintf(out, "%s\n", s.File.c_str());
+                else if (options.Count && !options.ListFiles)
+                    std::fprintf(out, "%s:%zu\n", s.File.c_str(), fileCount);
+            }
+            found = found || fileCount > 0;
+            fileCount = 0;
+            fileFailed = false;
         }
     }
     return trouble ? 2 : found ? 0 : 1;

@@ -107,5 +107,28 @@ TEST_F(RptGrep, ABrokenReportIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(Rpt({"grep", "only-a-pattern"}).Status, 2);
 }
 
+TEST_F(RptGrep, ALongReportIsSearchedInRunsOfPagesThatKeepTheirNumbers) {
+    fixture::ReportWriter w(2018);
+    w.Header();
+    for (int page = 1; page <= 1100; ++page) {
+        w.BeginPage();
+        w.Command(Code::PrintLeft).Single(1).String("Folha " + std::to_string(page)).Single(1);
+        w.EndPage();
+    }
+    const std::string book = scratch_.Write("book.rpt", w.Finish());
+
+    const ProgramResult count = Rpt({"grep", "-c", "Folha", book});
+    EXPECT_EQ(count.Status, 0) << count.Err;
+    EXPECT_EQ(count.Out, book + ":1100\n");
+    const ProgramResult late = Rpt({"grep", "-E", "Folha (1|777|1100)$", book, invoices_});
+    EXPECT_EQ(late.Out, book + ":1:Folha 1\n" + book + ":777:Folha 777\n" + book + ":1100:Folha 1100\n");
+    const ProgramResult range = Rpt({"grep", "-c", "-p", "480-1020", "Folha", book});
+    EXPECT_EQ(range.Out, book + ":541\n");
+    // Past the last page there are no lines, not the last page's again.
+    const ProgramResult past = Rpt({"grep", "-c", "-p", "2000-2001", "Folha", book, clients_});
+    EXPECT_EQ(past.Status, 1);
+    EXPECT_EQ(past.Out, book + ":0\n" + clients_ + ":0\n");
+}
+
 } // namespace
 } // namespace rpt::test
