@@ -114,8 +114,15 @@ TPageState TFilePrinter::PageStartState(int32_t page) {
         return state;
     RestorePageState(state);
     for (int32_t p = from; p < page; ++p) {
+        // A chain whose numbers skip or jump ahead has nothing more that
+        // comes before the page: what was played so far is its state. This
+        // also bounds the work by the records the file holds, whatever
+        // number a record claims.
+        GotoPage(p);
+        if (CurrentPage != p)
+            break;
         SkipPage = true;
-        TFilePrinter::PrintPage(p);
+        PlayPageCommands();
         CurrentPage = p;
         if ((p - from) % kPagesPerFontCache == kPagesPerFontCache - 1)
             ClearFontCache();

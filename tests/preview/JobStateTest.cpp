@@ -410,3 +410,21 @@ TEST(PrintJob, APagePrintedAloneOrInReverseStartsFromThePagesBeforeIt) {
     EXPECT_EQ(print(2, 2, ""), whole) << "page 2 alone";
     EXPECT_EQ(print(0, 0, "ALL,R"), whole) << "last page first";
 }
+
+// A record may claim any number: the pages played to learn its state are
+// the ones the chain holds before it, not every number below its own.
+TEST(PageStartState, ARecordClaimingAFarNumberStartsFromTheRecordsBeforeIt) {
+    ReportWriter w(2018);
+    w.Header();
+    w.BeginPage();
+    w.Command(Code::Bold).Byte(1);
+    w.EndPage();
+    w.BeginPage(PageRecord{30000});
+    Text(w, 1, "Far", 1);
+    w.EndPage();
+    Preview p(w.Finish());
+    p.preview.Start();
+    p.preview.NextPage();
+    EXPECT_EQ(p.preview.CurrentPage, 30000);
+    EXPECT_TRUE(p.preview.FontRecord.Bold) << "the state page 1 leaves";
+}
