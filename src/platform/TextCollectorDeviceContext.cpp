@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace rpt {
@@ -92,7 +93,11 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
         return;
     }
     const QString drawn = font.Decode(bytes);
-    const double width = drawn.isEmpty() ? 0 : font.Metrics.horizontalAdvance(drawn);
+    // The sum of cached advances where that is what measuring the whole gives.
+    const std::optional<int64_t> summed = font.SumOfAdvances(bytes);
+    const double width = drawn.isEmpty() ? 0
+                         : summed        ? static_cast<double>(*summed)
+                                         : font.Metrics.horizontalAdvance(drawn);
 
     const unsigned align = state_.TextAlign;
     double originX = x, originY = y;
@@ -123,12 +128,14 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
         return DevicePoint{p.x(), p.y()};
     };
 
-    // Character cells, widened by any glyph ink that overhangs them.
+    // Character cells, widened by the ink of an end glyph that overhangs
+    // them (a j's tail, an italic f); the bearings are cached per glyph,
+    // where the ink box of the whole text would shape it again.
     QRectF cell(dx, baseline - metrics.tmAscent, width, metrics.tmAscent + metrics.tmDescent);
     if (!drawn.isEmpty()) {
-        const QRectF ink = QRectF(font.Metrics.boundingRect(drawn)).translated(dx, baseline);
-        if (!ink.isEmpty())
-            cell = cell.united(ink.adjusted(0, 0, 1, 1));
+        const double left = std::min(0, font.Metrics.leftBearing(drawn.front()));
+        const double right = std::max(0, -font.Metrics.rightBearing(drawn.back()));
+        cell.adjust(left, 0, right, 0);
     }
     QRectF box = place.mapRect(cell);
     if (clip) {
@@ -150,10 +157,16 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     // Each character starts where the advances of those before it end,
     // scaled so the last one ends where the whole text does.
     std::vector<double> advances;
-    for (qsizetype i = 0; i < drawn.size();) {
-        const qsizetype units = drawn[i].isHighSurrogate() && i + 1 < drawn.size() ? 2 : 1;
-        advances.push_back(font.Metrics.horizontalAdvance(drawn.mid(i, units)));
-        i += units;
+    if (summed && static_cast<qsizetype>(bytes.size()) == drawn.size()) {
+        // One character a byte, each advance cached by the font.
+        for (size_t i = 0; i < bytes.size(); ++i)
+            advances.push_back(static_cast<double>(*font.SumOfAdvances(bytes.substr(i, 1))));
+    } else {
+        for (qsizetype i = 0; i < drawn.size();) {
+            const qsizetype units = drawn[i].isHighSurrogate() && i + 1 < drawn.size() ? 2 : 1;
+            advances.push_back(font.Metrics.horizontalAdvance(drawn.mid(i, units)));
+            i += units;
+        }
     }
     std::vector<uint32_t> offsets;
     for (size_t at = 0; at < text.Utf8.size(); at += Utf8Length(static_cast<unsigned char>(text.Utf8[at])))
