@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/ImageFileFormat.h"
 #include "platform/PngWriter.h"
+#include "platform/TextCodec.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -77,7 +78,7 @@ WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName,
 void SaveImage(const Dib& pixels, const std::string& fileName) {
     const std::optional<ImageFileFormat> format = ImageFileFormatForName(fileName);
     if (!format)
-        throw EStreamError("Cannot write \"" + fileName + "\": the name must end in " +
+        throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) + "\": the name must end in " +
                            ImageFileExtensions());
     const WriteResult result =
         pixels.Empty() ? WriteResult::NotOpened : WriteImageFile(pixels, fileName, *format);
@@ -86,7 +87,7 @@ void SaveImage(const Dib& pixels, const std::string& fileName) {
     // A file begun and not finished would pass for a picture.
     if (result == WriteResult::Failed)
         std::remove(fileName.c_str());
-    throw EStreamError("Cannot write \"" + fileName + "\"");
+    throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) + "\"");
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
+#include "platform/TextCodec.h"
 
 #include <fstream>
 #include <sstream>
@@ -62,7 +63,7 @@ IniPrinterProfile::IniPrinterProfile(std::string_view text) {
 IniPrinterProfile IniPrinterProfile::FromFile(const std::string& fileName) {
     std::ifstream file(fileName, std::ios::binary);
     if (!file)
-        throw EFOpenError("Cannot open file \"" + fileName + "\"");
+        throw EFOpenError("Cannot open file \"" + SystemTextInMessage(fileName) + "\"");
     std::ostringstream text;
     text << file.rdbuf();
     return IniPrinterProfile(text.str());

@@ -1,6 +1,7 @@
 #include "platform/Stream.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,18 +97,23 @@ namespace {
 constexpr int64_t kReadAhead = 16 * 1024;
 // How much of a backward window lies after the position that was asked for.
 constexpr int64_t kBackwardSlack = 1024;
+
+EFOpenError OpenError(const std::string& fileName, int error) {
+    return EFOpenError("Cannot open file \"" + SystemTextInMessage(fileName) + "\". " +
+                       SystemTextInMessage(std::strerror(error)));
+}
 }
 
 TFileStream::TFileStream(const std::string& fileName) {
     fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(errno));
+        throw OpenError(fileName, errno);
     struct stat st {};
     if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
         int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd_);
         fd_ = -1;
-        throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(err));
+        throw OpenError(fileName, err);
     }
     // Cooperating writers take an exclusive lock; a shared one keeps them out.
     ::flock(fd_, LOCK_SH | LOCK_NB);

@@ -38,5 +38,12 @@ inline std::string Windows1252ToUtf8(std::string_view bytes) {
 }
 // Encodes UTF-8 to Windows-1252; characters it lacks become '?'.
 std::string Utf8ToWindows1252(std::string_view utf8);
+// Messages are Windows-1252 like the report's own texts, while file names
+// and the C library's error texts come from the system as UTF-8: they are
+// encoded as they enter a message, so that "Relatórios" reads the same in
+// the error box and on standard error.
+inline std::string SystemTextInMessage(std::string_view utf8) {
+    return Utf8ToWindows1252(utf8);
+}
 
 } // namespace rpt

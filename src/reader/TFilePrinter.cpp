@@ -10,6 +10,7 @@
 #include "platform/Graphics.h"
 #include "platform/Rounding.h"
 #include "platform/Stream.h"
+#include "platform/TextCodec.h"
 #include "platform/UserInterface.h"
 #include "reader/GraphicFactory.h"
 #include "reader/ImageBlockDecoder.h"
@@ -77,7 +78,8 @@ bool TFilePrinter::OpenStream() {
     } catch (const EStreamError&) {
         ownedStream_.reset();
         InputStream = nullptr;
-        UI().ShowError(FormatText(Translate("Error initializing input stream \"%s\""), fileName_));
+        UI().ShowError(FormatText(Translate("Error initializing input stream \"%s\""),
+                                  SystemTextInMessage(fileName_)));
         return false;
     }
     StreamOpen = true;

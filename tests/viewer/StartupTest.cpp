@@ -29,12 +29,17 @@ TEST_F(ViewerTest, WithoutArgumentsTheWindowShowsNoReportAndDesignTexts) {
 }
 
 TEST_F(ViewerTest, MissingFileShowsTheInputStreamErrorAndLeavesTheWindowUsable) {
-    const std::string missing = Path("missing.rpt");
-    TPreviewForm& form = Open({missing});
-    ASSERT_EQ(Record->Errors.size(), 1u);
-    EXPECT_EQ(Record->Errors[0], "Error initializing input stream \"" + missing + "\"");
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(PageLabelText(), "Página 1 de 1");
+    // The name comes from the system as UTF-8 and reads the same in the box.
+    for (const char* name : {"missing.rpt", "Relatórios/relatório ausente.rpt"}) {
+        SCOPED_TRACE(name);
+        Record->Errors.clear();
+        const std::string missing = Path(name);
+        TPreviewForm& form = Open({missing});
+        ASSERT_EQ(Record->Errors.size(), 1u);
+        EXPECT_EQ(Record->Errors[0], "Error initializing input stream \"" + missing + "\"");
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(PageLabelText(), "Página 1 de 1");
+    }
 }
 
 TEST_F(ViewerTest, OnlyTheFirstArgumentIsUsed) {
