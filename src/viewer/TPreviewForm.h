@@ -126,7 +126,7 @@ private:
     QLabel* Label(const char* name, int x, int width, const QString& caption);
     void FitFieldsToFont();
     // Fitting the page width or the whole page stays in force while the page
-    // area changes size, until another zoom is chosen.
+    // area changes size and from page to page, until another zoom is chosen.
     enum class FitMode { None, PageWidth, WholePage };
     void SetFitMode(FitMode mode) { fitMode_ = mode; }
     void KeepFitLater();
@@ -150,6 +150,8 @@ private:
     ToolbarLayout* toolbar_ = nullptr;
     FitMode fitMode_ = FitMode::None;
     bool refitPending_ = false;
+    // Set while a page being drawn is refitted, which needs no redraw.
+    bool refittingPage_ = false;
     std::unique_ptr<TComponent> components_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PrintJobProgress> progress_;

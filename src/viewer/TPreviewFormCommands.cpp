@@ -42,23 +42,25 @@ void TPreviewForm::FormShow() {
 void TPreviewForm::FormClose() { FilePreview1->Finish(); }
 
 void TPreviewForm::SBZoomInClick() {
-    FilePreview1->ZoomIn();
     SetFitMode(FitMode::None);
+    FilePreview1->ZoomIn();
 }
 
 void TPreviewForm::SBZoomOutClick() {
-    FilePreview1->ZoomOut();
     SetFitMode(FitMode::None);
+    FilePreview1->ZoomOut();
 }
 
 void TPreviewForm::SBZoomPageWidthClick() {
-    FilePreview1->SetZoomFactor(FilePreview1->ZoomPageWidthFactor());
+    const double fit = FilePreview1->ZoomPageWidthFactor();
     SetFitMode(FitMode::PageWidth);
+    FilePreview1->SetZoomFactor(fit);
 }
 
 void TPreviewForm::SBZoomPageClick() {
-    FilePreview1->SetZoomFactor(FilePreview1->ZoomPageFactor());
+    const double fit = FilePreview1->ZoomPageFactor();
     SetFitMode(FitMode::WholePage);
+    FilePreview1->SetZoomFactor(fit);
 }
 
 void TPreviewForm::KeepFitLater() {
@@ -227,21 +229,29 @@ void TPreviewForm::FilePreview1PageChange() {
     PageLabel->setText(QStringLiteral("Página %1 de %2")
                            .arg(FilePreview1->CurrentPage - FilePreview1->FirstPage + 1)
                            .arg(FilePreview1->GetPageCount()));
+    // The page now read may have a size of its own (a landscape page among
+    // portrait ones): a fitting zoom is fitted to it before it is drawn, so
+    // the drawing under way already uses it and no second one is needed.
+    refittingPage_ = true;
+    KeepFit();
+    refittingPage_ = false;
 }
 
 void TPreviewForm::FilePreview1ZoomChange() {
     ZoomEdit->setText(
         QString::fromStdString(FloatToStrFixed(FilePreview1->GetZoomFactor(), 1).substr(0, 10)));
-    FilePreview1->RedrawPage();
+    if (!refittingPage_)
+        FilePreview1->RedrawPage();
 }
 
 void TPreviewForm::ZoomEditExit() {
     const std::optional<double> zoom = TryStrToFloat(ZoomEdit->text().toStdString());
     if (zoom && *zoom != FilePreview1->GetZoomFactor()) {
-        FilePreview1->SetZoomFactor(*zoom);
+        // The mode is set first: the redraw the new zoom brings keeps it.
         SetFitMode(*zoom < -1.9 ? FitMode::PageWidth
                    : *zoom < 0  ? FitMode::WholePage
                                 : FitMode::None);
+        FilePreview1->SetZoomFactor(*zoom);
     }
 }
 

@@ -88,6 +88,39 @@ TEST_F(ViewerTest, NegativeTypedZoomFitsThePageOrItsWidth) {
     EXPECT_DOUBLE_EQ(form.FilePreview1->GetZoomFactor(), pageWidth);
 }
 
+TEST_F(ViewerTest, AFittingZoomRefitsEachPageToItsOwnSize) {
+    fixture::ReportWriter writer;
+    writer.Header({});
+    writer.BeginPage().EndPage();
+    writer.BeginPage({.width = 11.0f, .height = 8.5f}).EndPage();
+    writer.SaveTo(Path("mixed.rpt"));
+    TPreviewForm& form = Open({Path("mixed.rpt")});
+    TFilePreview& preview = *form.FilePreview1;
+    for (QToolButton* fit : {form.SBZoomPage, form.SBZoomPageWidth}) {
+        SCOPED_TRACE(fit->objectName().toStdString());
+        preview.PrintPage(1);
+        QTest::mouseClick(fit, Qt::LeftButton);
+        const double portrait = preview.GetZoomFactor();
+        QTest::mouseClick(form.SBNextPage, Qt::LeftButton);
+        ASSERT_EQ(preview.CurrentPage, 2);
+        const double landscape =
+            fit == form.SBZoomPage ? preview.ZoomPageFactor() : preview.ZoomPageWidthFactor();
+        EXPECT_NE(landscape, portrait);
+        EXPECT_DOUBLE_EQ(preview.GetZoomFactor(), landscape);
+        EXPECT_EQ(ZoomText(), FloatToStrFixed(landscape, 1));
+        // The landscape page is drawn at its own fit.
+        ASSERT_NE(preview.PageImage(), nullptr);
+        EXPECT_NEAR(preview.PageImage()->Width(), 1056 * landscape / 100, 1);
+        QTest::mouseClick(form.SBPrevPage, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(preview.GetZoomFactor(), portrait);
+    }
+    // A zoom chosen by hand stays from page to page.
+    Type(form.ZoomEdit, "150");
+    QTest::mouseClick(form.SBNextPage, Qt::LeftButton);
+    EXPECT_EQ(ZoomText(), "150.0");
+    EXPECT_TRUE(Record->Errors.empty());
+}
+
 TEST_F(ViewerTest, FitButtonsWithoutAReportShowTheNotPrintingError) {
     TPreviewForm& form = Open();
     QTest::mouseClick(form.SBZoomPageWidth, Qt::LeftButton);
