@@ -8,6 +8,7 @@
 #include "device/TQLDevice.h"
 #include "platform/Exceptions.h"
 #include "platform/PdfFilePrinterDriver.h"
+#include "platform/TextCodec.h"
 #include "reader/TFilePrinter.h"
 
 #include <optional>
@@ -58,7 +59,8 @@ int RunPdf(std::span<const std::string_view> args, std::FILE* out) {
     if (boxes.Errors() > 0)
         return 1;
     if (driver.PagesStarted() == 0)
-        throw Exception("No page of the report was selected; \"" + output + "\" was not written.");
+        throw Exception("No page of the report was selected; \"" + SystemTextInMessage(output) +
+                        "\" was not written.");
     std::fprintf(out, "wrote %d pages to %s\n", driver.PagesStarted(), output.c_str());
     return 0;
 }

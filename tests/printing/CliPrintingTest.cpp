@@ -40,10 +40,14 @@ TEST(RptPdfCommand, PageSelectionAndItsErrors) {
     EXPECT_EQ(Rpt({"pdf", "-p", "2-3", report, output}).Status, 0);
     EXPECT_EQ(InspectPdf(output).Pages, 2);
 
-    const ProgramResult none = Rpt({"pdf", "-p", "9", report, scratch.Path("none.pdf")});
+    // The output's name comes back as it was given, accents and all.
+    const std::string nowhere = scratch.Path("relatório.pdf");
+    const ProgramResult none = Rpt({"pdf", "-p", "9", report, nowhere});
     EXPECT_EQ(none.Status, 1);
-    EXPECT_NE(none.Err.find("No page of the report was selected"), std::string::npos) << none.Err;
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(scratch.Path("none.pdf"))));
+    EXPECT_NE(none.Err.find("No page of the report was selected; \"" + nowhere + "\" was not written."),
+              std::string::npos)
+        << none.Err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
 
     EXPECT_EQ(Rpt({"pdf", "-p", "two", report, output}).Status, 2);
     EXPECT_EQ(Rpt({"pdf", report}).Status, 2);
