@@ -1,5 +1,7 @@
 #include "cli/PlacedTextOutput.h"
 
+#include "cli/TextFormat.h"
+
 #include "preview/TextLayout.h"
 
 #include <charconv>
@@ -23,29 +25,6 @@ std::string JsonNumber(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded);
     return std::string(buffer, result.ptr);
-}
-
-std::string JsonUtf8String(std::string_view utf8) {
-    std::string text = "\"";
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': text += "\\\""; break;
-        case '\\': text += "\\\\"; break;
-        case '\n': text += "\\n"; break;
-        case '\r': text += "\\r"; break;
-        case '\t': text += "\\t"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                text += escaped;
-            } else {
-                text += c;
-            }
-        }
-    }
-    return text + "\"";
 }
 
 JsonPagesWriter::JsonPagesWriter(std::FILE* out) : out_(out) { std::fputc('[', out_); }

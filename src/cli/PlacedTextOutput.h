@@ -30,7 +30,5 @@ private:
 
 // The number with at most four decimals, "." as the decimal point.
 std::string JsonNumber(double value);
-// UTF-8 text as a JSON string literal.
-std::string JsonUtf8String(std::string_view utf8);
 
 } // namespace rpt::cli

@@ -35,10 +35,10 @@ std::string QuotedText(std::string_view bytes) {
     return text + "\"";
 }
 
-std::string JsonString(std::string_view bytes) {
-    const std::string utf8 = Windows1252ToUtf8(bytes);
+std::string JsonUtf8String(std::string_view utf8) {
     std::string text = "\"";
-    for (unsigned char c : utf8) {
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
         switch (c) {
         case '"': text += "\\\""; break;
         case '\\': text += "\\\\"; break;
@@ -48,16 +48,18 @@ std::string JsonString(std::string_view bytes) {
         case '\b': text += "\\b"; break;
         case '\f': text += "\\f"; break;
         default:
-            if (c < 0x20) {
+            if (byte < 0x20 || byte == 0x7F) {
                 char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
                 text += escaped;
             } else {
-                text += static_cast<char>(c);
+                text += c;
             }
         }
     }
     return text + "\"";
 }
+
+std::string JsonString(std::string_view bytes) { return JsonUtf8String(Windows1252ToUtf8(bytes)); }
 
 } // namespace rpt::cli

@@ -11,6 +11,8 @@ std::string SingleText(double value);
 // A file text decoded from Windows-1252 to UTF-8, with control characters
 // shown as \xNN, in double quotes.
 std::string QuotedText(std::string_view bytes);
+// UTF-8 text as a JSON string literal.
+std::string JsonUtf8String(std::string_view utf8);
 // A file text decoded from Windows-1252 to UTF-8 as a JSON string literal.
 std::string JsonString(std::string_view bytes);
 
