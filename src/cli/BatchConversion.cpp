@@ -6,6 +6,7 @@
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
 #include "platform/Stream.h"
+#include "platform/TextCodec.h"
 #include "reader/TFileHeader.h"
 
 #include <algorithm>
@@ -179,8 +180,8 @@ std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& 
     std::error_code error;
     fs::create_directories(batch.Folder, error);
     if (!fs::is_directory(batch.Folder))
-        throw Exception("Cannot make the folder \"" + batch.Folder + "\"" +
-                        (error ? ": " + error.message() : std::string()));
+        throw Exception("Cannot make the folder \"" + SystemTextInMessage(batch.Folder) + "\"" +
+                        (error ? ": " + SystemTextInMessage(error.message()) : std::string()));
     for (Conversion& c : plan) {
         c.Pages = HeaderPages(c.Report);
         if (batch.Overwrite)

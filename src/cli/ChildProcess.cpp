@@ -1,6 +1,7 @@
 #include "cli/ChildProcess.h"
 
 #include "platform/Exceptions.h"
+#include "platform/TextCodec.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,7 +35,7 @@ private:
 ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::string& outputFile) {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
-        throw Exception(std::string("Cannot start a conversion: ") + std::strerror(errno));
+        throw Exception("Cannot start a conversion: " + SystemTextInMessage(std::strerror(errno)));
     SpawnActions actions;
     if (outputFile.empty())
         posix_spawn_file_actions_addopen(actions.Get(), STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -54,7 +55,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::stri
     if (failed != 0) {
         close(pipeEnds[0]);
         pid_ = -1;
-        throw Exception(std::string("Cannot start a conversion: ") + std::strerror(failed));
+        throw Exception("Cannot start a conversion: " + SystemTextInMessage(std::strerror(failed)));
     }
     errors_ = pipeEnds[0];
 }

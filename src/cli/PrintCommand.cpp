@@ -145,7 +145,7 @@ int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
     printer.SetStreamMode(smFile);
     if (parsed.Printer && !printer.NoPrinters()) {
         if (!printer.SelectPrinter(*parsed.Printer))
-            throw Exception("There is no printer named \"" + *parsed.Printer + "\".");
+            throw Exception("There is no printer named \"" + SystemTextInMessage(*parsed.Printer) + "\".");
         // Selecting by name keeps the old page metrics; the chosen
         // printer's are read again.
         printer.SelectPrinterIndex(SharedDevice().PrinterIndex());

@@ -10,6 +10,7 @@
 #include "platform/Graphics.h"
 #include "platform/PrinterDriver.h"
 #include "platform/PrinterProfile.h"
+#include "platform/TextCodec.h"
 #include "platform/UserInterface.h"
 
 #include <algorithm>
@@ -548,7 +549,7 @@ std::optional<std::string> TQLDevice::JobOutput() const {
     switch (ClassifyPrintFile(*outputFileName_)) {
     case TPrintFileKind::pfFile: return outputFileName_;
     case TPrintFileKind::pfUnusable:
-        UI().ShowMessage(Translate("The print file \"" + *outputFileName_ +
+        UI().ShowMessage(Translate("The print file \"" + SystemTextInMessage(*outputFileName_) +
                                    "\" is a Windows path that cannot be written here; "
                                    "the job goes to the printer \"" + deviceName_ +
                                    "\" instead."));

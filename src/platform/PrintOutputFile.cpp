@@ -1,5 +1,7 @@
 #include "platform/PrintOutputFile.h"
 
+#include "platform/TextCodec.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -32,11 +34,11 @@ PrintOutputFile::PrintOutputFile(std::string fileName, bool askBeforeReplacing)
 void PrintOutputFile::Open(const std::string&) {
     const QFileInfo info(Path(fileName_));
     if (info.isDir())
-        throw EPrintError("The print file \"" + fileName_ + "\" is a folder.");
+        throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) + "\" is a folder.");
     if (askBeforeReplacing_ && info.exists()) {
         const OverwriteConsent& consent = Consent();
         if (!consent || !consent(fileName_))
-            throw EPrintError("The print file \"" + fileName_ +
+            throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) +
                               "\" already exists and was not replaced.");
     }
 }
@@ -46,22 +48,22 @@ void PrintOutputFile::Deliver(std::string_view document, const std::function<boo
     // cancelled job leaves any earlier file as it was.
     QSaveFile file(Path(fileName_));
     if (!file.open(QIODevice::WriteOnly))
-        throw EPrintError("The print file \"" + fileName_ +
-                          "\" cannot be written: " + file.errorString().toStdString());
+        throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) +
+                          "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
     for (size_t at = 0; at < document.size(); at += kBlockSize) {
         const size_t length = std::min(kBlockSize, document.size() - at);
         if (file.write(document.data() + at, static_cast<qint64>(length)) !=
             static_cast<qint64>(length))
-            throw EPrintError("The print file \"" + fileName_ +
-                              "\" cannot be written: " + file.errorString().toStdString());
+            throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) +
+                              "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
         if (keepGoing && !keepGoing()) {
             file.cancelWriting();
             return;
         }
     }
     if (!file.commit())
-        throw EPrintError("The print file \"" + fileName_ +
-                          "\" cannot be written: " + file.errorString().toStdString());
+        throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) +
+                          "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
 }
 
 } // namespace rpt

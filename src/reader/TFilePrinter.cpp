@@ -119,8 +119,9 @@ void TFilePrinter::ReadHeader() {
     std::string output = header.OutputFileName;
     ExpandMacros(output);
     // Every job's print file is its own report's: an empty name clears the
-    // one an earlier report on the shared device named.
-    SetOutputFileName(output);
+    // one an earlier report on the shared device named. The report spells it
+    // in Windows-1252; the device names files as the system does, in UTF-8.
+    SetOutputFileName(Windows1252ToUtf8(output));
     if (resume > 0)
         InputStream->SetPosition(resume);
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 namespace rpt::test {
@@ -94,6 +95,19 @@ TEST(PrintOutputFile, CancelledOrRefusedWritingLeavesTheOldFile) {
     PrintOutputFile nowhere(scratch.Path("no/such/folder/out.pdf"), false);
     nowhere.Open("job");
     EXPECT_THROW(nowhere.Deliver("%PDF", {}), EPrintError);
+}
+
+TEST(PrintOutputFile, NamesTheFileInTheMessagesCodePage) {
+    ScratchDir scratch;
+    const std::string folder = scratch.Path("Relat\xC3\xB3rios");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    PrintOutputFile file(folder, false);
+    try {
+        file.Open("job");
+        FAIL() << "a folder was accepted as the print file";
+    } catch (const EPrintError& e) {
+        EXPECT_NE(e.Message().find("Relat\xF3rios\" is a folder."), std::string::npos) << e.Message();
+    }
 }
 
 } // namespace

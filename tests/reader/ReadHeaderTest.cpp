@@ -1,7 +1,11 @@
 #include "RecordingFilePrinter.h"
 
 #include "device/EQuillet.h"
+#include "device/SharedDevice.h"
+#include "device/TQLDevice.h"
+#include "fixture/FakePrinter.h"
 #include "fixture/ReportWriter.h"
+#include "platform/IniPrinterProfile.h"
 #include "platform/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +78,25 @@ TEST(ReadHeader, ReadsEveryFormatVersionBoundary) {
         EXPECT_EQ(p.PageWidth, c.version >= 2000 ? 11.0 : 8.5);
         EXPECT_EQ(p.PageHeight, c.version >= 2000 ? 8.5 : 11.0);
     }
+}
+
+TEST(ReadHeader, ThePrintFileNamedInWindows1252ReachesTheDeviceInUtf8) {
+    struct OnePrinter {
+        OnePrinter() {
+            ReplaceSharedDevice(std::make_unique<TQLDevice>(
+                std::make_unique<IniPrinterProfile>("[DEVICES]\nLaser=winspool,LPT1:\n"
+                                                    "[windows]\ndevice=Laser,winspool,LPT1:\n"),
+                std::make_unique<fixture::FakePrinterDriver>(
+                    std::make_shared<fixture::PrinterLog>(),
+                    std::make_shared<fixture::FakePrinterSetup>())));
+        }
+        ~OnePrinter() { ReplaceSharedDevice(nullptr); }
+    } printer;
+    ReportWriter w(2018);
+    w.Header({.outputFile = "relat\xF3rio.prn"}).BeginPage().EndPage();
+    RecordingFilePrinter p;
+    p.Load(w.Finish());
+    EXPECT_EQ(SharedDevice().OutputFileName(), std::optional<std::string>("relat\xC3\xB3rio.prn"));
 }
 
 TEST(ReadHeader, RefusesAnUnknownVersionCode) {
