@@ -1,21 +1,9 @@
 #include "cli/TextMatcher.h"
 
 #include "cli/UsageError.h"
-
-#include <QString>
+#include "platform/TextFolding.h"
 
 namespace rpt::cli {
-
-std::string WithoutCaseAndAccents(std::string_view utf8) {
-    const QString decomposed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
-                                   .normalized(QString::NormalizationForm_KD);
-    QString plain;
-    plain.reserve(decomposed.size());
-    for (const QChar c : decomposed)
-        if (!c.isMark())
-            plain += c;
-    return plain.toCaseFolded().toStdString();
-}
 
 namespace {
 

@@ -24,7 +24,4 @@ private:
     std::regex expression_;
 };
 
-// The text without accents and in case-folded form, in UTF-8.
-std::string WithoutCaseAndAccents(std::string_view utf8);
-
 } // namespace rpt::cli

@@ -96,8 +96,9 @@ template <typename Body> void TTextExtractor::Operation(const std::string& text,
         lines_.push_back(DecodeTextOfFace(WithoutCodes(text), FontRecord.Name, FontRecord.Charset));
         if (placing_) {
             const auto& pieces = context_.Texts();
+            // Places in inches of the page whatever the zoom it is played at.
             PositionedText& placed = placed_.emplace_back(JoinPieces(
-                lines_.back(), std::span(pieces).subspan(before), static_cast<double>(dpi_)));
+                lines_.back(), std::span(pieces).subspan(before), dpi_ * ZoomFactor / 100));
             placed.Page = CurrentPage;
             placed.Size = size;
         }

@@ -17,6 +17,8 @@ namespace rpt {
 
 class TTextExtractor : public TFilePrinter {
 public:
+    // Plays at `dpi` pixels per inch and the engine's ZoomFactor, set before
+    // Open: the preview's resolution and zoom give the places of its pixels.
     explicit TTextExtractor(TComponent* owner, int32_t dpi = 96);
     ~TTextExtractor() override;
 

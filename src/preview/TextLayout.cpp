@@ -41,51 +41,59 @@ double CommonCharacterWidth(std::span<const PositionedText> texts) {
     return best > 0 ? static_cast<double>(best) / 1000 : 0.1;
 }
 
-std::vector<std::string> LayoutLines(std::span<const PositionedText> texts) {
-    std::vector<const PositionedText*> order;
-    for (const PositionedText& text : texts)
-        if (!text.Text.empty() && std::isfinite(text.BaselineStart.Y) && std::isfinite(text.Left))
-            order.push_back(&text);
-    std::stable_sort(order.begin(), order.end(), [](const PositionedText* a, const PositionedText* b) {
-        return a->BaselineStart.Y < b->BaselineStart.Y;
+std::vector<std::vector<size_t>> LayoutOrder(std::span<const PositionedText> texts) {
+    std::vector<size_t> order;
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (!texts[i].Text.empty() && std::isfinite(texts[i].BaselineStart.Y) && std::isfinite(texts[i].Left))
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return texts[a].BaselineStart.Y < texts[b].BaselineStart.Y;
     });
 
     // Lines: each gathers the texts whose baselines lie within half a line
     // of its first text's baseline.
-    std::vector<std::vector<const PositionedText*>> lines;
-    for (const PositionedText* text : order) {
+    std::vector<std::vector<size_t>> lines;
+    for (const size_t i : order) {
+        const PositionedText& text = texts[i];
         if (!lines.empty()) {
-            const PositionedText* first = lines.back().front();
-            const double half = std::max(LineHeight(*first), LineHeight(*text)) / 2;
-            if (text->BaselineStart.Y - first->BaselineStart.Y <= half) {
-                lines.back().push_back(text);
+            const PositionedText& first = texts[lines.back().front()];
+            const double half = std::max(LineHeight(first), LineHeight(text)) / 2;
+            if (text.BaselineStart.Y - first.BaselineStart.Y <= half) {
+                lines.back().push_back(i);
                 continue;
             }
         }
-        lines.push_back({text});
+        lines.push_back({i});
     }
+    for (auto& line : lines)
+        std::stable_sort(line.begin(), line.end(), [&](size_t a, size_t b) { return texts[a].Left < texts[b].Left; });
+    return lines;
+}
 
+std::vector<std::string> LayoutLines(std::span<const PositionedText> texts) {
+    const std::vector<std::vector<size_t>> lines = LayoutOrder(texts);
     const double width = CommonCharacterWidth(texts);
     double margin = 0;
-    if (!order.empty())
-        margin = (*std::min_element(order.begin(), order.end(), [](auto* a, auto* b) {
-                     return a->Left < b->Left;
-                 }))->Left;
+    bool first = true;
+    for (const auto& line : lines)
+        for (const size_t i : line) {
+            margin = first ? texts[i].Left : std::min(margin, texts[i].Left);
+            first = false;
+        }
     std::vector<std::string> result;
-    for (auto& line : lines) {
-        std::stable_sort(line.begin(), line.end(),
-                         [](const PositionedText* a, const PositionedText* b) { return a->Left < b->Left; });
+    for (const auto& line : lines) {
         std::string out;
         size_t column = 0;
-        for (const PositionedText* text : line) {
-            const double at = std::clamp(std::round((text->Left - margin) / width), 0.0, 10000.0);
+        for (const size_t i : line) {
+            const PositionedText& text = texts[i];
+            const double at = std::clamp(std::round((text.Left - margin) / width), 0.0, 10000.0);
             size_t wanted = static_cast<size_t>(at);
             // Texts that would touch or overlap keep a blank between them.
             if (column > 0 && wanted <= column)
                 wanted = column + 1;
             out.append(wanted - column, ' ');
-            out += text->Text;
-            column = wanted + CharacterCount(text->Text);
+            out += text.Text;
+            column = wanted + CharacterCount(text.Text);
         }
         result.push_back(std::move(out));
     }

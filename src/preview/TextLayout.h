@@ -15,6 +15,10 @@ namespace rpt {
 // without text).
 double CommonCharacterWidth(std::span<const PositionedText> texts);
 
+// The page's texts in reading order: lines from top to bottom, each the
+// indices of its texts from left to right. Texts without text are left out.
+std::vector<std::vector<size_t>> LayoutOrder(std::span<const PositionedText> texts);
+
 // The page's lines from top to bottom, without line ends. The grid starts at
 // the leftmost text's column, so a page's margin does not indent every line.
 std::vector<std::string> LayoutLines(std::span<const PositionedText> texts);
