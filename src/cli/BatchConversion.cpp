@@ -43,7 +43,7 @@ const BatchCommand kBatchCommands[] = {
     {"pdf", {"-p", "--pages"}, ".pdf", false, false},
     {"render",
      {"-p", "--pages", "-z", "--zoom", "-r", "--dpi", "--rulers", "--shadow", "--grid", "--margin",
-      "--margin-method", "--box"},
+      "--margin-method", "--box", "--size"},
      ".png",
      false,
      true},

@@ -1,6 +1,7 @@
 // rpt render: plays pages through the preview exactly as the viewer shows
 // them and writes each page bitmap, frame included, to a picture file whose
-// extension chooses the format.
+// extension chooses the format; or, with --size, the page alone made small
+// enough for a file manager's thumbnail.
 #include "cli/CliCommand.h"
 #include "cli/PageRangeArgument.h"
 #include "cli/UsageError.h"
@@ -9,9 +10,11 @@
 #include "platform/ImageFile.h"
 #include "platform/ImageFileFormat.h"
 #include "platform/MemoryScrollBox.h"
+#include "platform/PictureScaling.h"
 #include "platform/Stream.h"
 #include "preview/TFilePreview.h"
 
+#include <algorithm>
 #include <string>
 
 namespace rpt::cli {
@@ -29,8 +32,14 @@ struct RenderOptions {
     TMarginMethod marginMethod = mmFixed;
     bool mono = false;
     int32_t boxWidth = 608, boxHeight = 364;
+    // A thumbnail's size (0: none), and the first option that sets up the
+    // view, which a thumbnail does not take.
+    int32_t thumbnailSize = 0;
+    std::string_view viewOption;
     std::string file, output;
 };
+
+constexpr int32_t kLargestThumbnail = 2048;
 
 [[noreturn]] void Bad(const std::string& what) { throw UsageError("render: " + what); }
 
@@ -82,6 +91,15 @@ bool HoldsPageNumber(const std::string& pattern) {
     return OutputName(pattern, 1) != OutputName(pattern, 2);
 }
 
+// The options that frame and zoom the page as the viewer's properties do.
+bool SetsUpTheView(std::string_view option) {
+    for (std::string_view view : {"-z", "--zoom", "-r", "--dpi", "--rulers", "--shadow", "--grid",
+                                  "--margin", "--margin-method", "--box"})
+        if (option == view)
+            return true;
+    return false;
+}
+
 RenderOptions Parse(std::span<const std::string_view> args) {
     RenderOptions o;
     std::vector<std::string_view> positional;
@@ -92,8 +110,12 @@ RenderOptions Parse(std::span<const std::string_view> args) {
                 Bad(std::string(a) + " needs a value");
             return args[++i];
         };
+        if (SetsUpTheView(a) && o.viewOption.empty())
+            o.viewOption = a;
         if (a == "-p" || a == "--pages")
             o.pages = PageRangeArgument("render", value());
+        else if (a == "--size")
+            o.thumbnailSize = WholeNumber(a, value(), 1, kLargestThumbnail);
         else if (a == "-z" || a == "--zoom")
             o.zoom = std::string(value());
         else if (a == "-r" || a == "--dpi")
@@ -132,6 +154,8 @@ RenderOptions Parse(std::span<const std::string_view> args) {
         else
             positional.push_back(a);
     }
+    if (o.thumbnailSize > 0 && !o.viewOption.empty())
+        Bad("--size cannot be combined with " + std::string(o.viewOption));
     if (positional.size() != 2)
         Bad("expects FILE and OUTPUT");
     o.file = positional[0];
@@ -143,6 +167,14 @@ RenderOptions Parse(std::span<const std::string_view> args) {
     if (!ImageFileFormatForName(o.output))
         Bad(std::string("OUTPUT must end in ") + ImageFileExtensions());
     return o;
+}
+
+// The screen scale at which the page is twice the thumbnail's size, so that
+// scaling down averages away the jagged edges of text and lines; at least
+// 10 pixels an inch, and within what a screen can be scaled by.
+double ThumbnailPixelRatio(const TFilePreview& preview, int32_t size, int32_t dpi) {
+    const double longestSide = std::max(preview.PageWidth, preview.PageHeight);
+    return std::clamp(2 * size / longestSide / dpi, 10.0 / dpi, 16.0);
 }
 
 } // namespace
@@ -171,6 +203,9 @@ int RunRender(std::span<const std::string_view> args, std::FILE* out) {
     preview.Start();
     if (!preview.Printing)
         return 1;
+    if (o.thumbnailSize > 0)
+        static_cast<TMemoryImage*>(preview.PageImage())
+            ->SetDevicePixelRatio(ThumbnailPixelRatio(preview, o.thumbnailSize, o.dpi));
     if (o.zoom == "width")
         preview.SetZoomFactor(-2);
     else if (o.zoom == "page")
@@ -180,7 +215,10 @@ int RunRender(std::span<const std::string_view> args, std::FILE* out) {
     for (int32_t page = o.pages.First; page <= last; ++page) {
         preview.PrintPage(page);
         std::string name = OutputName(o.output, preview.CurrentPage);
-        SaveImage(preview.PageBitmap()->Pixels(), name);
+        const Dib& pixels = preview.PageBitmap()->Pixels();
+        SaveImage(o.thumbnailSize > 0 ? ScaledToFit(pixels, preview.SheetArea(), o.thumbnailSize)
+                                      : pixels,
+                  name);
         std::fprintf(out, "%s\n", name.c_str());
         if (preview.CurrentPage < page)
             break; // past the end of the chain

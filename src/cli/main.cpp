@@ -72,6 +72,9 @@ constexpr CliCommand kCommands[] = {
      "  --margin-method M        fixed or scaled (default fixed)\n"
      "  --mono                   a one-bit page bitmap\n"
      "  --box WxH                the scroll box for the fitting zooms (default 608x364)\n"
+     "  --size N                 a thumbnail: the page alone, without frame,\n"
+     "                           scaled to fit into N x N pixels (1..2048); not\n"
+     "                           with the options above but -p and --mono\n"
      RPT_BATCH_HELP("NAME-PAGE.png"),
      RunRender},
     {"text", "list the texts each page draws",

@@ -25,9 +25,11 @@ void EnsureRuntimeFolder() {
 void EnsureFontSystem() {
     if (QCoreApplication::instance())
         return;
-    // Without a display the offscreen platform still gives real font metrics.
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Only the tool gets here (the viewer makes its application first), and it
+    // shows no window: the offscreen platform gives the same font metrics as
+    // a display's, and a display that is named but out of reach (a sandboxed
+    // thumbnailer, a stale DISPLAY over ssh) cannot abort the tool.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     EnsureRuntimeFolder();
     static int argc = 1;
     static char name[] = "rpt";

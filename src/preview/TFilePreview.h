@@ -51,6 +51,9 @@ public:
     void SetScrollBox(TScrollBox* value);
     TImage* PageImage() const { return pageImage_; }
     TBitmap* PageBitmap() const { return pageBitmap_.get(); }
+    // The sheet in the page bitmap, inside its outline, without shadow and
+    // rulers: the page alone, as a thumbnail shows it.
+    const TRect& SheetArea() const { return sheetArea_; }
     const TPen& GridPen() const { return gridPen_; }
     void SetGridPen(const TPen& value) { gridPen_.Assign(value); }
     bool Monochrome() const { return monochrome_; }
@@ -106,6 +109,7 @@ private:
     TScrollBox* scrollBox_ = nullptr;
     TImage* pageImage_ = nullptr;
     std::unique_ptr<TBitmap> pageBitmap_;
+    TRect sheetArea_;
     TPen gridPen_;
     bool monochrome_ = false;
     int32_t shadowDepth_ = 0;

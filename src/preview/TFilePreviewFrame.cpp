@@ -156,8 +156,13 @@ void TFilePreview::PrintPage(int32_t n) {
     DrawFrame(frame);
     if (RulerType != rtNone)
         DrawRulers(frame);
-    FrameRectangle(clBlack, kSheetColor, TRect{ox, oy, frame.Width - sd, frame.Height - sd},
-                   frame.Line);
+    const TRect sheet{ox, oy, frame.Width - sd, frame.Height - sd};
+    FrameRectangle(clBlack, kSheetColor, sheet, frame.Line);
+    // A sheet too small for an interior is all outline.
+    const int32_t line = frame.Line;
+    sheetArea_ = sheet.Width() > 2 * line && sheet.Height() > 2 * line
+                     ? TRect{sheet.Left + line, sheet.Top + line, sheet.Right - line, sheet.Bottom - line}
+                     : sheet;
     DrawGrid(frame);
 
     // The frame's pens, brushes and ruler font stay out of the page: it

@@ -1,0 +1,28 @@
+# `cpack -G DEB` in the build folder makes rptview_VERSION_ARCH.deb from what
+# `cmake --install` installs under /usr: both programs, the desktop entry,
+# the MIME type, the thumbnailer, the manual pages and the bash completion.
+set(RPT_PACKAGE_MAINTAINER "rptview maintainers <rptview@localhost>"
+    CACHE STRING "The Debian package's Maintainer field")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME rptview)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${RPT_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer, printer and converter for RPT report files")
+# The summary comes first in the package's description, this after it.
+set(CPACK_PACKAGE_DESCRIPTION "rptview shows the recorded pages of finished RPT reports as they print,
+prints them through CUPS and opens them from the file manager, which also
+shows their first page as a thumbnail. The rpt tool lists, searches and
+converts reports without a display: to PDF, pictures and text, many at once.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+# The libraries the programs link come from dpkg-shlibdeps; reports name
+# Arial, Times New Roman and Courier New, drawn in their metric twins, and
+# the symbol faces come from Symbola.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-symbola, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)
