@@ -19,6 +19,7 @@ namespace rpt::cli {
 
 int RunPdf(std::span<const std::string_view> args, std::FILE* out) {
     std::optional<std::string> pages;
+    PdfConformance conformance = PdfConformance::Plain;
     std::vector<std::string> files;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -26,6 +27,8 @@ int RunPdf(std::span<const std::string_view> args, std::FILE* out) {
             if (i + 1 >= args.size())
                 throw UsageError("pdf: -p needs a page selection");
             pages = PageSelectionArgument("pdf", args[++i]);
+        } else if (arg == "--pdfa") {
+            conformance = PdfConformance::ArchivalA1b;
         } else if (arg.starts_with("-") && arg.size() > 1) {
             throw UsageError("pdf: unknown option '" + std::string(arg) + "'");
         } else {
@@ -49,7 +52,7 @@ int RunPdf(std::span<const std::string_view> args, std::FILE* out) {
         pageWidth = probe.PageWidth;
         pageHeight = probe.PageHeight;
     }
-    const PdfFilePrinterDriver& driver = InstallPdfPrinter(pageWidth, pageHeight, output);
+    const PdfFilePrinterDriver& driver = InstallPdfPrinter(pageWidth, pageHeight, output, conformance);
     TFilePrinter printer(nullptr);
     printer.SetFileName(report);
     printer.SetStreamMode(smFile);

@@ -17,8 +17,10 @@ CupsPrinterDriver& InstallCupsPrinters() {
 }
 
 PdfFilePrinterDriver& InstallPdfPrinter(double pageWidth, double pageHeight,
-                                        const std::string& outputFile) {
-    auto driver = std::make_unique<PdfFilePrinterDriver>(pageWidth, pageHeight, outputFile);
+                                        const std::string& outputFile,
+                                        PdfConformance conformance) {
+    auto driver =
+        std::make_unique<PdfFilePrinterDriver>(pageWidth, pageHeight, outputFile, conformance);
     PdfFilePrinterDriver& installed = *driver;
     ReplaceSharedDevice(
         std::make_unique<TQLDevice>(PdfFilePrinterDriver::Profile(), std::move(driver)));

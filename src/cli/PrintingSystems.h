@@ -6,6 +6,7 @@
 namespace rpt {
 class CupsPrinterDriver;
 class PdfFilePrinterDriver;
+enum class PdfConformance;
 }
 
 namespace rpt::cli {
@@ -16,6 +17,7 @@ CupsPrinterDriver& InstallCupsPrinters();
 // The built-in PDF printer, writing to `outputFile` on paper of the given
 // size in inches; answers its driver (owned by the shared device).
 PdfFilePrinterDriver& InstallPdfPrinter(double pageWidth, double pageHeight,
-                                        const std::string& outputFile);
+                                        const std::string& outputFile,
+                                        PdfConformance conformance);
 
 } // namespace rpt::cli

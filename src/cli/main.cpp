@@ -143,8 +143,8 @@ constexpr CliCommand kCommands[] = {
      "                   a job still waiting then is an error and stays queued\n",
      RunPrint},
     {"pdf", "convert a report file to PDF",
-     "Usage: rpt pdf [-p PAGES] FILE OUTPUT.pdf\n"
-     "       rpt pdf -o DIR [-j N] [--overwrite] [-p PAGES] FILE...\n"
+     "Usage: rpt pdf [-p PAGES] [--pdfa] FILE OUTPUT.pdf\n"
+     "       rpt pdf -o DIR [-j N] [--overwrite] [-p PAGES] [--pdfa] FILE...\n"
      "\n"
      "Writes the report's pages into a PDF file through the same playback as\n"
      "printing, one PDF page per report page in the report's page size and\n"
@@ -152,6 +152,9 @@ constexpr CliCommand kCommands[] = {
      "printer. Raw printer data in the report is left out.\n"
      "\n"
      "  -p PAGES   a page selection, as for rpt print\n"
+     "  --pdfa     write PDF/A-1b for archiving: every font embedded, sRGB output\n"
+     "             intent, the report's title in the document information and\n"
+     "             the XMP metadata\n"
      RPT_BATCH_HELP("NAME.pdf"),
      RunPdf},
 };

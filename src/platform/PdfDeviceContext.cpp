@@ -1,6 +1,5 @@
 #include "platform/PdfDeviceContext.h"
 
-#include "platform/PdfSpoolDocument.h"
 #include "platform/VectorPageSurface.h"
 
 #include <QPainter>
@@ -18,18 +17,22 @@ void PdfDeviceContext::AttachPage(QPainter* painter, const TRect& printable) {
     if (!painter)
         return;
     surface_ = std::make_unique<VectorPageSurface>(
-        *painter, QRect(printable.Left, printable.Top, printable.Right - printable.Left,
-                        printable.Bottom - printable.Top));
+        *painter,
+        QRect(printable.Left, printable.Top, printable.Right - printable.Left,
+              printable.Bottom - printable.Top),
+        conformance_ != PdfConformance::ArchivalA1b);
     DrawOnPage(surface_.get());
 }
 
 bool PdfDeviceContext::KeepGoing() { return !abortProc_ || abortProc_(0); }
 
-void PdfDeviceContext::StartDoc(const std::string& title, std::unique_ptr<PrintJobSink> sink) {
+void PdfDeviceContext::StartDoc(const std::string& title, std::unique_ptr<PrintJobSink> sink,
+                                PdfConformance conformance) {
     AbortDoc();
     sink->Open(title);
     sink_ = std::move(sink);
-    document_ = std::make_unique<PdfSpoolDocument>(title);
+    document_ = std::make_unique<PdfSpoolDocument>(title, conformance);
+    conformance_ = conformance;
     pagesStarted_ = 0;
 }
 

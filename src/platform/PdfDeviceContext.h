@@ -11,6 +11,7 @@
 // it is not embedded, so it can never corrupt the document, and the context
 // counts the blocks and bytes it was given instead.
 #include "platform/PageGeometry.h"
+#include "platform/PdfSpoolDocument.h"
 #include "platform/PrintJobSink.h"
 #include "platform/RasterDeviceContext.h"
 
@@ -22,7 +23,6 @@ class QPainter;
 
 namespace rpt {
 
-class PdfSpoolDocument;
 class VectorPageSurface;
 
 // The raster backend draws on the page; its own bitmap stays empty.
@@ -46,7 +46,8 @@ public:
     bool KeepGoing();
 
     // Raises EPrintError when the sink cannot take the job.
-    void StartDoc(const std::string& title, std::unique_ptr<PrintJobSink> sink);
+    void StartDoc(const std::string& title, std::unique_ptr<PrintJobSink> sink,
+                  PdfConformance conformance);
     bool DocumentOpen() const { return document_ != nullptr; }
     void StartPage();
     void EndPage();
@@ -72,6 +73,7 @@ private:
     std::function<bool(int)> abortProc_;
     std::unique_ptr<PrintJobSink> sink_;
     std::unique_ptr<PdfSpoolDocument> document_;
+    PdfConformance conformance_ = PdfConformance::Plain;
     std::unique_ptr<VectorPageSurface> surface_;
     int pagesStarted_ = 0;
     int passthroughBlocks_ = 0;

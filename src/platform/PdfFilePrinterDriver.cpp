@@ -51,8 +51,8 @@ private:
 } // namespace
 
 PdfFilePrinterDriver::PdfFilePrinterDriver(double pageWidth, double pageHeight,
-                                           std::string outputFile)
-    : outputFile_(std::move(outputFile)) {
+                                           std::string outputFile, PdfConformance conformance)
+    : outputFile_(std::move(outputFile)), conformance_(conformance) {
     SetPaper(HundredthsOfMm(pageWidth, 21590), HundredthsOfMm(pageHeight, 27940));
 }
 

@@ -21,7 +21,8 @@ public:
 
     // The page in inches, as the report gives it: wider than high means
     // landscape paper unless a report asks otherwise.
-    PdfFilePrinterDriver(double pageWidth, double pageHeight, std::string outputFile);
+    PdfFilePrinterDriver(double pageWidth, double pageHeight, std::string outputFile,
+                         PdfConformance conformance = PdfConformance::Plain);
 
     // The profile listing this printer as the only and default one.
     static std::unique_ptr<PrinterProfile> Profile();
@@ -34,6 +35,7 @@ public:
 protected:
     PageGeometry PageFor(const std::string& device, const TDevMode* devMode) override;
     bool Knows(const std::string& device) override;
+    PdfConformance Conformance() const override { return conformance_; }
     bool TakePaperSize(double width, double height) override;
     std::unique_ptr<PrintJobSink> SinkFor(const std::string& device, const TDevMode& settings,
                                           const TDocInfo& info) override;
@@ -45,6 +47,7 @@ private:
     // The paper is wider than high as the page lies.
     bool landscape_ = false;
     std::string outputFile_;
+    PdfConformance conformance_;
 };
 
 } // namespace rpt

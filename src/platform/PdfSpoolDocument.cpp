@@ -32,8 +32,11 @@ QPageLayout LayoutOf(const PageGeometry& page) {
 
 } // namespace
 
-PdfSpoolDocument::PdfSpoolDocument(const std::string& title) : impl_(std::make_unique<Impl>()) {
+PdfSpoolDocument::PdfSpoolDocument(const std::string& title, PdfConformance conformance)
+    : impl_(std::make_unique<Impl>()) {
     impl_->buffer.open(QIODevice::WriteOnly);
+    if (conformance == PdfConformance::ArchivalA1b)
+        impl_->writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     impl_->writer.setTitle(QString::fromStdString(Windows1252ToUtf8(title)));
     impl_->writer.setCreator(QStringLiteral("rptview"));
 }

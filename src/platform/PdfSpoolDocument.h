@@ -11,10 +11,19 @@ class QPainter;
 
 namespace rpt {
 
+// What standard a document keeps to beyond plain PDF.
+enum class PdfConformance {
+    Plain,
+    // PDF/A-1b for archives: every font embedded, colours tied to sRGB by
+    // an output intent, the title in the document information and in the
+    // XMP metadata, nothing transparent.
+    ArchivalA1b,
+};
+
 class PdfSpoolDocument {
 public:
     // The title is text of the system's 8-bit code page, as reports hold it.
-    explicit PdfSpoolDocument(const std::string& title);
+    PdfSpoolDocument(const std::string& title, PdfConformance conformance);
     ~PdfSpoolDocument();
     PdfSpoolDocument(const PdfSpoolDocument&) = delete;
     PdfSpoolDocument& operator=(const PdfSpoolDocument&) = delete;

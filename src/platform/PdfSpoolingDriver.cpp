@@ -69,7 +69,7 @@ int PdfSpoolingDriver::StartDoc(DeviceContext& context, const TDocInfo& info) {
         return -1;
     std::unique_ptr<PrintJobSink> sink = SinkFor(spooling->Device, spooling->Settings, info);
     PrintJobSink* destination = sink.get();
-    spooling->StartDoc(info.DocName, std::move(sink));
+    spooling->StartDoc(info.DocName, std::move(sink), Conformance());
     spooling->Sink = destination;
     return 1;
 }

@@ -3,6 +3,7 @@
 // printing system derives from it and says what page a settings record
 // gives and where a finished job goes.
 #include "platform/PageGeometry.h"
+#include "platform/PdfSpoolDocument.h"
 #include "platform/PrintJobSink.h"
 #include "platform/PrinterDriver.h"
 
@@ -39,6 +40,8 @@ protected:
     // where the printer keeps its own paper.
     virtual bool TakePaperSize(double /*width*/, double /*height*/) { return false; }
     virtual bool Knows(const std::string& device) = 0;
+    // The standard the documents of this printer keep to.
+    virtual PdfConformance Conformance() const { return PdfConformance::Plain; }
     virtual std::unique_ptr<PrintJobSink> SinkFor(const std::string& device,
                                                   const TDevMode& settings,
                                                   const TDocInfo& info) = 0;

@@ -322,6 +322,12 @@ struct RasterDeviceContext::Impl {
         QPainter& Painter() { return *painter_; }
         // Composed after the world transform.
         QTransform Origin() const { return page_ ? page_->Origin() : QTransform(); }
+        void DrawImage(const QRectF& target, const QImage& image) {
+            if (page_)
+                page_->DrawImage(target, image);
+            else
+                painter_->drawImage(target, image);
+        }
 
     private:
         VectorPageSurface* page_;
@@ -1040,7 +1046,7 @@ void RasterDeviceContext::Impl::Icon(const TRect& dest, const Dib& icon) {
         QPainter& painter = surface.Painter();
         ApplyClip(painter);
         painter.setTransform(World() * surface.Origin());
-        painter.drawImage(QtRect(dest.Left, dest.Top, dest.Right, dest.Bottom), image);
+        surface.DrawImage(QtRect(dest.Left, dest.Top, dest.Right, dest.Bottom), image);
         return;
     }
     int64_t left = dest.Left, right = dest.Right, top = dest.Top, bottom = dest.Bottom;

@@ -2,7 +2,9 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -18,8 +20,9 @@ bool Written(uint32_t pixel) { return (pixel >> 24) != 0; }
 
 } // namespace
 
-VectorPageSurface::VectorPageSurface(QPainter& painter, const QRect& printable)
-    : painter_(painter), printable_(printable) {}
+VectorPageSurface::VectorPageSurface(QPainter& painter, const QRect& printable,
+                                     bool imageMasks)
+    : painter_(painter), printable_(printable), imageMasks_(imageMasks) {}
 
 VectorPageSurface::~VectorPageSurface() = default;
 
@@ -115,11 +118,37 @@ void VectorPageSurface::FlushBand() {
             FillRuns(colour);
         return;
     }
-    // Unwritten pixels have no alpha and leave the page as it is.
+    // Unwritten pixels have no alpha and leave the page as it is, through
+    // the image's mask or, where masks are not allowed, a clip.
+    const bool whole = std::all_of(band_.begin(), band_.end(), Written);
     const QImage image(reinterpret_cast<const uchar*>(band_.data()), step_.width(), bandRows_,
-                       static_cast<qsizetype>(step_.width()) * 4, QImage::Format_ARGB32);
+                       static_cast<qsizetype>(step_.width()) * 4,
+                       whole ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    if (!whole && !imageMasks_)
+        painter_.setClipRegion(WrittenRegion());
     painter_.drawImage(QPoint(printable_.left() + step_.left(), printable_.top() + bandTop_),
                        image);
+    painter_.setClipping(false);
+}
+
+QRegion VectorPageSurface::WrittenRegion() const {
+    QRegion region;
+    const int width = step_.width();
+    for (int row = 0; row < bandRows_; ++row) {
+        const uint32_t* line = band_.data() + static_cast<size_t>(row) * width;
+        for (int x = 0; x < width;) {
+            if (!Written(line[x])) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < width && Written(line[x]))
+                ++x;
+            region += QRect(printable_.left() + step_.left() + start,
+                            printable_.top() + bandTop_ + row, x - start, 1);
+        }
+    }
+    return region;
 }
 
 QPainter& VectorPageSurface::Painter() {
@@ -135,6 +164,37 @@ namespace rpt {
 
 QTransform VectorPageSurface::Origin() const {
     return QTransform::fromTranslate(printable_.left(), printable_.top());
+}
+
+void VectorPageSurface::DrawImage(const QRectF& target, const QImage& image) {
+    if (imageMasks_ || !image.hasAlphaChannel() || image.isNull()) {
+        painter_.drawImage(target, image);
+        return;
+    }
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    QRegion opaque;
+    for (int y = 0; y < argb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width();) {
+            if (qAlpha(line[x]) < 128) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < argb.width() && qAlpha(line[x]) >= 128)
+                ++x;
+            opaque += QRect(start, y, x - start, 1);
+        }
+    }
+    QPainterPath shape;
+    shape.addRegion(opaque);
+    QTransform toTarget;
+    toTarget.translate(target.left(), target.top());
+    toTarget.scale(target.width() / argb.width(), target.height() / argb.height());
+    painter_.save();
+    painter_.setClipPath(toTarget.map(shape), Qt::IntersectClip);
+    painter_.drawImage(target, argb);
+    painter_.restore();
 }
 
 } // namespace rpt

@@ -7,7 +7,9 @@
 // many colours; text goes to the page's painter and stays text. Steps write
 // their rows from top to bottom; a band holds at most kBandRows of them.
 #include <QColor>
+#include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QTransform>
 
 #include <cstdint>
@@ -22,8 +24,10 @@ public:
     static constexpr int kBandRows = 128;
 
     // The painter draws in device pixels from the paper's corner; device
-    // pixel (0, 0) of the surface is the printable area's corner.
-    VectorPageSurface(QPainter& painter, const QRect& printable);
+    // pixel (0, 0) of the surface is the printable area's corner. Without
+    // `imageMasks` (PDF/A-1 has no transparency) an image's unwritten pixels
+    // are clipped away instead of masked.
+    VectorPageSurface(QPainter& painter, const QRect& printable, bool imageMasks = true);
     ~VectorPageSurface();
     VectorPageSurface(const VectorPageSurface&) = delete;
     VectorPageSurface& operator=(const VectorPageSurface&) = delete;
@@ -43,14 +47,21 @@ public:
     // composes any transform of its own with Origin.
     QPainter& Painter();
     QTransform Origin() const;
+    // Draws an image on Painter() over `target` (the painter's coordinates).
+    // Where masks are not allowed its transparent pixels (alpha below half)
+    // are clipped away instead.
+    void DrawImage(const QRectF& target, const QImage& image);
 
 private:
     void StartBand(int top);
     void FlushBand();
     void FillRuns(QRgb colour);
+    // The band's written pixels as rectangles on the page.
+    QRegion WrittenRegion() const;
 
     QPainter& painter_;
     QRect printable_;
+    bool imageMasks_;
     QRect step_;
     int bandTop_ = 0;
     int bandRows_ = 0;

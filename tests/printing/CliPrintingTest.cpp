@@ -57,6 +57,61 @@ TEST(RptPdfCommand, PageSelectionAndItsErrors) {
         << missing.Err;
 }
 
+// What an archive needs to know a PDF/A-1b document by: its identification
+// in the XMP metadata, the report's title there and in the document
+// information, the sRGB output intent, and every font embedded.
+// `xmlTitle` is the title as XML writes it.
+void ExpectArchival(const std::string& pdf, const std::string& title, const std::string& xmlTitle) {
+    SCOPED_TRACE(pdf);
+    const std::string xmp = RunProgram("pdfinfo", {"-meta", pdf}).Out;
+    EXPECT_NE(xmp.find("pdfaid:part=\"1\""), std::string::npos) << xmp;
+    EXPECT_NE(xmp.find("pdfaid:conformance=\"B\""), std::string::npos) << xmp;
+    EXPECT_NE(xmp.find(">" + xmlTitle + "</rdf:li>"), std::string::npos) << xmp;
+    EXPECT_NE(RunProgram("pdfinfo", {pdf}).Out.find("Title:           " + title + "\n"),
+              std::string::npos);
+    QFile file(QString::fromStdString(pdf));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("/OutputIntents ["));
+    EXPECT_TRUE(bytes.contains("/S/GTS_PDFA1"));
+    EXPECT_TRUE(bytes.contains("/DestOutputProfile"));
+    const PdfFacts facts = InspectPdf(pdf);
+    EXPECT_FALSE(facts.EmbeddedFonts.empty());
+    EXPECT_TRUE(facts.UnembeddedFonts.empty());
+    // PDF/A-1 allows no soft masks or transparency.
+    const std::string images = RunProgram("pdfimages", {"-list", pdf}).Out;
+    EXPECT_EQ(images.find("smask"), std::string::npos) << images;
+}
+
+TEST(RptPdfCommand, PdfaWritesAnArchivalDocumentInTheOneFileAndTheBatchForm) {
+    ScratchDir scratch;
+    ReportSpec contents{.Pages = 2};
+    contents.Header.title = "Vendas & Relat\xF3rio <2026>";
+    const std::string titled = scratch.Write("vendas.rpt", MultiPageReport(contents));
+    const std::string title = "Vendas & Relat\xC3\xB3rio <2026>";
+    const std::string xmlTitle = "Vendas &amp; Relat\xC3\xB3rio &lt;2026&gt;";
+    const std::string sample = std::string(RPT_SOURCE_DIR) + "/samples/sample.rpt";
+
+    const std::string single = scratch.Path("single.pdf");
+    const ProgramResult one = Rpt({"pdf", "--pdfa", titled, single});
+    ASSERT_EQ(one.Status, 0) << one.Err;
+    ExpectArchival(single, title, xmlTitle);
+    EXPECT_NE(InspectPdf(single).Text.find("Page 2 of the sample"), std::string::npos);
+
+    const ProgramResult batch =
+        Rpt({"pdf", "--pdfa", "-o", scratch.Path("archive"), titled, sample});
+    ASSERT_EQ(batch.Status, 0) << batch.Err;
+    ExpectArchival(scratch.Path("archive/vendas.pdf"), title, xmlTitle);
+    ExpectArchival(scratch.Path("archive/sample.pdf"), "Relat\xC3\xB3rio de Vendas",
+                   "Relat\xC3\xB3rio de Vendas");
+
+    // Without the option a document is plain PDF.
+    const ProgramResult plain = Rpt({"pdf", titled, scratch.Path("plain.pdf")});
+    ASSERT_EQ(plain.Status, 0) << plain.Err;
+    EXPECT_EQ(RunProgram("pdfinfo", {"-meta", scratch.Path("plain.pdf")}).Out.find("pdfaid"),
+              std::string::npos);
+}
+
 TEST(RptPrintCommand, NoPrintersInstalledFailsWithTheSystemsMessage) {
     ScratchDir scratch;
     const std::string report = scratch.Write("r.rpt", MultiPageReport({.Pages = 1}));

@@ -51,13 +51,14 @@ QImage OnBitmap(const Drawing& draw) {
 }
 
 // `edge` hundredths of a millimetre of unprintable paper on every side.
-QImage OnPdfPage(const Drawing& draw, const ScratchDir& scratch, int32_t edge = 0) {
+QImage OnPdfPage(const Drawing& draw, const ScratchDir& scratch, int32_t edge = 0,
+                 PdfConformance conformance = PdfConformance::Plain) {
     PrinterMedia square{"custom", 2540, 2540, edge, edge, edge, edge};
     std::string bytes;
     {
         PdfDeviceContext context(PdfDeviceContext::Kind::Device,
                                  PageGeometry::From(square, false, kDpi));
-        context.StartDoc("page", std::make_unique<KeptDocument>(bytes));
+        context.StartDoc("page", std::make_unique<KeptDocument>(bytes), conformance);
         context.StartPage();
         draw(context);
         context.EndDoc();
@@ -181,7 +182,7 @@ TEST(PdfPageBackend, ManyColouredBitmapIsStoredLosslessly) {
     {
         PdfDeviceContext context(PdfDeviceContext::Kind::Device,
                                  PageGeometry::From(square, false, kDpi));
-        context.StartDoc("page", std::make_unique<KeptDocument>(bytes));
+        context.StartDoc("page", std::make_unique<KeptDocument>(bytes), PdfConformance::Plain);
         context.StartPage();
         context.StretchDIBits(TRect{10, 10, 90, 70}, TRect{0, 0, 40, 30}, picture, SRCCOPY);
         context.EndDoc();
@@ -251,6 +252,68 @@ TEST(PdfPageBackend, PenModeThatLeavesThePageAloneDrawsNothingOnIt) {
     EXPECT_EQ(page.pixel(20, 20) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(page.pixel(35, 35) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(OnBitmap(draw).pixel(35, 35) & 0xFFFFFF, 0xFF0000u);
+}
+
+} // namespace
+} // namespace rpt::test
+
+namespace rpt::test {
+namespace {
+
+// A shape painted in many colours goes onto the page as an image over its
+// box, whose pixels the shape leaves alone let the page show through: by
+// the image's mask, or on PDF/A-1, which allows no masks, by a clip. The
+// two pages show the same.
+TEST(PdfPageBackend, ManyColouredShapeLeavesWhatLiesBeneathItsCornersOnEveryKindOfPage) {
+    auto pattern = std::make_shared<Dib>(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pattern->At(x, y) = 0xFF000000u | static_cast<uint32_t>(x * 16 << 16 | y * 16 << 8 | 0x80);
+    const Drawing draw = [&](DeviceContext& dc) {
+        dc.FillRect(TRect{0, 0, 100, 100}, BrushOf(bsSolid, RGB(255, 0, 0)));
+        dc.SelectPen(LogPen{psClear, 0, clBlack});
+        dc.SelectBrush(LogBrush{bsSolid, clWhite, pattern});
+        dc.Ellipse(10, 10, 90, 90);
+    };
+    ScratchDir scratch;
+    auto beneath = [](const QImage& image, int x, int y) {
+        return (image.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+    };
+    const QImage plain = OnPdfPage(draw, scratch, 0, PdfConformance::Plain);
+    const QImage archival = OnPdfPage(draw, scratch, 0, PdfConformance::ArchivalA1b);
+    ASSERT_EQ(archival.size(), plain.size());
+    for (const QImage* page : {&plain, &archival}) {
+        EXPECT_TRUE(beneath(*page, 12, 12));
+        EXPECT_TRUE(beneath(*page, 87, 87));
+        EXPECT_FALSE(beneath(*page, 50, 50));
+    }
+    int different = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (beneath(plain, x, y) != beneath(archival, x, y))
+                ++different;
+    EXPECT_EQ(different, 0);
+}
+
+// An icon drawn through a world transform keeps its transparent pixels on
+// PDF/A-1 pages too: the page beneath shows through them.
+TEST(PdfPageBackend, TransformedIconIsTransparentWhereItIsOnEveryKindOfPage) {
+    Dib icon(10, 10);
+    icon.HasAlpha = true;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            icon.At(x, y) = x < 5 ? 0xFF0000FFu : 0x00000000u; // left half blue
+    const Drawing draw = [&](DeviceContext& dc) {
+        dc.FillRect(TRect{0, 0, 100, 100}, BrushOf(bsSolid, RGB(255, 0, 0)));
+        dc.SetWorldTransform(XForm{2, 0, 0, 2, 0, 0});
+        dc.DrawIcon(TRect{10, 10, 40, 40}, icon);
+    };
+    ScratchDir scratch;
+    for (const PdfConformance conformance : {PdfConformance::Plain, PdfConformance::ArchivalA1b}) {
+        const QImage page = OnPdfPage(draw, scratch, 0, conformance);
+        EXPECT_EQ(page.pixel(30, 50) & 0xFFFFFF, 0x0000FFu) << static_cast<int>(conformance);
+        EXPECT_EQ(page.pixel(70, 50) & 0xFFFFFF, 0xFF0000u) << static_cast<int>(conformance);
+    }
 }
 
 } // namespace

@@ -113,8 +113,11 @@ PdfFacts InspectPdf(const std::string& path) {
     for (int i = 2; i < lines.size(); ++i) {
         const QStringList columns = lines[i].split(' ', Qt::SkipEmptyParts);
         // name, type words..., encoding, emb, sub, uni, object, ID
-        if (columns.size() >= 7 && columns[columns.size() - 5] == QStringLiteral("yes"))
-            facts.EmbeddedFonts.push_back(columns[0].toStdString());
+        if (columns.size() < 7)
+            continue;
+        (columns[columns.size() - 5] == QStringLiteral("yes") ? facts.EmbeddedFonts
+                                                              : facts.UnembeddedFonts)
+            .push_back(columns[0].toStdString());
     }
     facts.Text = RunProgram("pdftotext", {path, "-"}).Out;
     return facts;

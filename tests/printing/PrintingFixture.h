@@ -40,8 +40,9 @@ struct PdfFacts {
     int Pages = 0;
     // "612 x 792" per page, in points rounded to whole numbers.
     std::vector<std::string> PageSizes;
-    // Font names with "yes" in pdffonts' emb column.
+    // Font names with "yes" in pdffonts' emb column, and the others.
     std::vector<std::string> EmbeddedFonts;
+    std::vector<std::string> UnembeddedFonts;
     std::string Text; // pdftotext of the whole document
 };
 PdfFacts InspectPdf(const std::string& path);
