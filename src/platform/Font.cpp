@@ -58,38 +58,68 @@ QString DefaultFace(const LogFont& description) {
 
 } // namespace
 
-QString Font::Impl::Decode(std::string_view bytes) const {
+QString Font::Impl::Decode(std::string_view bytes) const { return QString::fromStdString(DecodeUtf8(bytes)); }
+
+std::string Font::Impl::DecodeUtf8(std::string_view bytes) const {
     if (Symbols != SymbolFace::None)
-        return QString::fromStdString(SymbolTextToUtf8(bytes, Symbols));
-    return QString::fromStdString(DecodeToUtf8(bytes, CharSet));
+        return SymbolTextToUtf8(bytes, Symbols);
+    return DecodeToUtf8(bytes, CharSet);
 }
 
-std::optional<int64_t> Font::Impl::SumOfAdvances(std::string_view bytes) const {
-    // Code pages whose every character is a spacing glyph of a script that
-    // never changes shape with its neighbours (unkerned, as the font is).
+bool Font::Impl::Unshaped() const {
     if (Symbols != SymbolFace::None)
-        return std::nullopt;
+        return false;
     switch (CharSet) {
     case ANSI_CHARSET:
     case EASTEUROPE_CHARSET:
     case RUSSIAN_CHARSET:
     case GREEK_CHARSET:
     case TURKISH_CHARSET:
-    case BALTIC_CHARSET: break;
-    default: return std::nullopt;
+    case BALTIC_CHARSET: return true;
+    default: return false;
     }
+}
+
+const Font::Impl::ByteGlyph* Font::Impl::GlyphOfByte(uint8_t byte) const {
+    switch (Known[byte]) {
+    case Learnt::Advance:
+    case Learnt::Bearings: return &Glyphs[byte];
+    case Learnt::NotAlone: return nullptr;
+    case Learnt::Nothing: break;
+    }
+    bool alone = false;
+    if (Unshaped()) {
+        const char c = static_cast<char>(byte);
+        const QString character = Decode(std::string_view(&c, 1));
+        alone = character.size() == 1 && character[0].isPrint() && !character[0].isMark();
+        if (alone)
+            Glyphs[byte].Advance = Metrics.horizontalAdvance(character[0]);
+    }
+    Known[byte] = alone ? Learnt::Advance : Learnt::NotAlone;
+    return alone ? &Glyphs[byte] : nullptr;
+}
+
+const Font::Impl::ByteGlyph* Font::Impl::InkOfByte(uint8_t byte) const {
+    const ByteGlyph* glyph = GlyphOfByte(byte);
+    if (!glyph || Known[byte] == Learnt::Bearings)
+        return glyph;
+    const char c = static_cast<char>(byte);
+    const QChar character = Decode(std::string_view(&c, 1))[0];
+    Glyphs[byte].LeftBearing = Metrics.leftBearing(character);
+    Glyphs[byte].RightBearing = Metrics.rightBearing(character);
+    Known[byte] = Learnt::Bearings;
+    return glyph;
+}
+
+std::optional<int64_t> Font::Impl::SumOfAdvances(std::string_view bytes) const {
+    if (!Unshaped())
+        return std::nullopt;
     int64_t width = 0;
     for (const char byte : bytes) {
-        int32_t& advance = Advances[static_cast<uint8_t>(byte)];
-        if (advance == kUnknown) {
-            const QString character = Decode(std::string_view(&byte, 1));
-            const bool alone = character.size() == 1 && character[0].isPrint() &&
-                               !character[0].isMark();
-            advance = alone ? Metrics.horizontalAdvance(character[0]) : kNotAlone;
-        }
-        if (advance == kNotAlone)
+        const ByteGlyph* glyph = GlyphOfByte(static_cast<uint8_t>(byte));
+        if (!glyph)
             return std::nullopt;
-        width += advance;
+        width += glyph->Advance;
     }
     return width;
 }

@@ -3,8 +3,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <map>
+#include <array>
 #include <memory>
+#include <mutex>
 
 namespace rpt {
 
@@ -28,19 +29,65 @@ const char* CodePageName(uint8_t charset) {
     }
 }
 
-std::string DecodeToUtf8(std::string_view bytes, uint8_t charset) {
-    if (charset == SYMBOL_CHARSET) {
-        QString text;
-        text.reserve(static_cast<qsizetype>(bytes.size()));
-        for (unsigned char c : bytes)
-            text.append(QChar(static_cast<char16_t>(0xF000 + c)));
-        return text.toUtf8().toStdString();
+namespace {
+
+// The code pages that take two bytes for some characters; every other one
+// decodes each byte on its own.
+bool MultiByte(uint8_t charset) {
+    switch (charset) {
+    case SHIFTJIS_CHARSET:
+    case HANGEUL_CHARSET:
+    case GB2312_CHARSET:
+    case CHINESEBIG5_CHARSET: return true;
+    default: return false;
     }
+}
+
+QStringDecoder DecoderFor(uint8_t charset) {
     QStringDecoder decoder(CodePageName(charset));
     if (!decoder.isValid())
         decoder = QStringDecoder("windows-1252");
-    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return text.toUtf8().toStdString();
+    return decoder;
+}
+
+// The UTF-8 of each byte of a single-byte code page. Opening a converter
+// costs more than decoding a whole line, and every text drawn is decoded,
+// so each code page is asked once per byte and the answers kept.
+using ByteTable = std::array<std::string, 256>;
+
+const ByteTable& TableFor(uint8_t charset) {
+    static std::array<std::unique_ptr<const ByteTable>, 256> tables;
+    static std::array<std::once_flag, 256> built;
+    std::call_once(built[charset], [charset] {
+        auto table = std::make_unique<ByteTable>();
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            if (charset == SYMBOL_CHARSET) {
+                (*table)[byte] = QString(QChar(static_cast<char16_t>(0xF000 + byte))).toUtf8().toStdString();
+                continue;
+            }
+            QStringDecoder decoder = DecoderFor(charset);
+            (*table)[byte] = QString(decoder.decode(QByteArrayView(&c, 1))).toUtf8().toStdString();
+        }
+        tables[charset] = std::move(table);
+    });
+    return *tables[charset];
+}
+
+} // namespace
+
+std::string DecodeToUtf8(std::string_view bytes, uint8_t charset) {
+    if (MultiByte(charset)) {
+        QStringDecoder decoder = DecoderFor(charset);
+        QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return text.toUtf8().toStdString();
+    }
+    const ByteTable& table = TableFor(charset);
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes)
+        text += table[static_cast<uint8_t>(byte)];
+    return text;
 }
 
 std::string Utf8ToWindows1252(std::string_view utf8) {

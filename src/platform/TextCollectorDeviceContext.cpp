@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace rpt {
@@ -87,17 +86,25 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     text.X = x;
     text.Y = y;
     // The characters drawn: a symbol face's own, or the code page's.
-    text.Utf8 = font.Decode(bytes).toUtf8().toStdString();
+    text.Utf8 = font.DecodeUtf8(bytes);
     if (!placing_) {
         texts_.push_back(std::move(text));
         return;
     }
-    const QString drawn = font.Decode(bytes);
-    // The sum of cached advances where that is what measuring the whole gives.
-    const std::optional<int64_t> summed = font.SumOfAdvances(bytes);
-    const double width = drawn.isEmpty() ? 0
-                         : summed        ? static_cast<double>(*summed)
-                                         : font.Metrics.horizontalAdvance(drawn);
+    // Texts of an unshaped code page are measured from each byte's cached
+    // glyph, which is what measuring the whole gives; anything else is
+    // decoded and measured as the raster context measures it.
+    bool byByte = font.Unshaped();
+    int64_t summed = 0;
+    for (size_t i = 0; byByte && i < bytes.size(); ++i) {
+        const Font::Impl::ByteGlyph* glyph = font.GlyphOfByte(static_cast<uint8_t>(bytes[i]));
+        byByte = glyph != nullptr;
+        summed += glyph ? glyph->Advance : 0;
+    }
+    const QString drawn = byByte ? QString() : font.Decode(bytes);
+    const double width = byByte            ? static_cast<double>(summed)
+                         : drawn.isEmpty() ? 0
+                                           : font.Metrics.horizontalAdvance(drawn);
 
     const unsigned align = state_.TextAlign;
     double originX = x, originY = y;
@@ -132,7 +139,11 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     // them (a j's tail, an italic f); the bearings are cached per glyph,
     // where the ink box of the whole text would shape it again.
     QRectF cell(dx, baseline - metrics.tmAscent, width, metrics.tmAscent + metrics.tmDescent);
-    if (!drawn.isEmpty()) {
+    if (byByte && !bytes.empty()) {
+        const double left = std::min(0, font.InkOfByte(static_cast<uint8_t>(bytes.front()))->LeftBearing);
+        const double right = std::max(0, -font.InkOfByte(static_cast<uint8_t>(bytes.back()))->RightBearing);
+        cell.adjust(left, 0, right, 0);
+    } else if (!drawn.isEmpty()) {
         const double left = std::min(0, font.Metrics.leftBearing(drawn.front()));
         const double right = std::max(0, -font.Metrics.rightBearing(drawn.back()));
         cell.adjust(left, 0, right, 0);
@@ -156,11 +167,12 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
 
     // Each character starts where the advances of those before it end,
     // scaled so the last one ends where the whole text does.
-    std::vector<double> advances;
-    if (summed && static_cast<qsizetype>(bytes.size()) == drawn.size()) {
-        // One character a byte, each advance cached by the font.
-        for (size_t i = 0; i < bytes.size(); ++i)
-            advances.push_back(static_cast<double>(*font.SumOfAdvances(bytes.substr(i, 1))));
+    std::vector<double>& advances = advances_;
+    advances.clear();
+    if (byByte) {
+        // One character a byte.
+        for (const char byte : bytes)
+            advances.push_back(static_cast<double>(font.GlyphOfByte(static_cast<uint8_t>(byte))->Advance));
     } else {
         for (qsizetype i = 0; i < drawn.size();) {
             const qsizetype units = drawn[i].isHighSurrogate() && i + 1 < drawn.size() ? 2 : 1;
@@ -168,19 +180,20 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
             i += units;
         }
     }
-    std::vector<uint32_t> offsets;
+    size_t characters = 0;
     for (size_t at = 0; at < text.Utf8.size(); at += Utf8Length(static_cast<unsigned char>(text.Utf8[at])))
-        offsets.push_back(static_cast<uint32_t>(at));
+        ++characters;
     double sum = 0;
     for (double advance : advances)
         sum += advance;
-    const bool matched = advances.size() == offsets.size() && sum > 0;
+    const bool matched = advances.size() == characters && sum > 0;
     const double scale = matched ? width / sum : 0;
     double along = 0;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        const double start =
-            matched ? along : width * static_cast<double>(i) / static_cast<double>(offsets.size());
-        text.Characters.push_back({offsets[i], onPage(dx + start, baseline)});
+    text.Characters.reserve(characters);
+    for (size_t at = 0, i = 0; at < text.Utf8.size();
+         at += Utf8Length(static_cast<unsigned char>(text.Utf8[at])), ++i) {
+        const double start = matched ? along : width * static_cast<double>(i) / static_cast<double>(characters);
+        text.Characters.push_back({static_cast<uint32_t>(at), onPage(dx + start, baseline)});
         if (matched)
             along += advances[i] * scale;
     }
@@ -196,9 +209,7 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     texts_.push_back(std::move(text));
 }
 
-TSize TextCollectorDeviceContext::GetTextExtentPoint(std::string_view bytes) {
-    return state_.Font->TextExtent(bytes);
-}
+TSize TextCollectorDeviceContext::GetTextExtentPoint(std::string_view bytes) { return state_.Font->TextExtent(bytes); }
 
 TextMetric TextCollectorDeviceContext::GetTextMetrics() { return state_.Font->Metrics(); }
 

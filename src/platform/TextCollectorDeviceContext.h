@@ -107,6 +107,7 @@ private:
     DeviceStateStack saved_;
     std::vector<CollectedText> texts_;
     bool placing_ = true;
+    std::vector<double> advances_; // of the text being placed, kept to save allocating
 };
 
 } // namespace rpt

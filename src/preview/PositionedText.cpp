@@ -9,9 +9,7 @@ namespace rpt {
 
 namespace {
 
-bool IsBlank(std::string_view character) {
-    return character == " " || character == "\t" || character == "\xC2\xA0";
-}
+bool IsBlank(std::string_view character) { return character == " " || character == "\t" || character == "\xC2\xA0"; }
 
 size_t CharacterLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
@@ -24,11 +22,15 @@ struct Glyph {
 // The characters of the pieces that are not blanks.
 std::vector<Glyph> InkedGlyphs(std::span<const CollectedText> pieces) {
     std::vector<Glyph> glyphs;
+    size_t count = 0;
+    for (const CollectedText& piece : pieces)
+        count += piece.Characters.size();
+    glyphs.reserve(count);
     for (const CollectedText& piece : pieces) {
         const auto& characters = piece.Characters;
         for (size_t i = 0; i < characters.size(); ++i) {
-            const uint32_t end = i + 1 < characters.size() ? characters[i + 1].Offset
-                                                           : static_cast<uint32_t>(piece.Utf8.size());
+            const uint32_t end =
+                i + 1 < characters.size() ? characters[i + 1].Offset : static_cast<uint32_t>(piece.Utf8.size());
             std::string_view character(piece.Utf8.data() + characters[i].Offset, end - characters[i].Offset);
             if (IsBlank(character))
                 continue;
@@ -70,9 +72,12 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
     std::vector<Glyph> glyphs = InkedGlyphs(pieces);
     const double angle = first.Escapement * std::acos(-1.0) / 180.0;
     const double runX = std::cos(angle), runY = -std::sin(angle);
-    std::stable_sort(glyphs.begin(), glyphs.end(), [&](const Glyph& a, const Glyph& b) {
+    const auto before = [&](const Glyph& a, const Glyph& b) {
         return a.Start.X * runX + a.Start.Y * runY < b.Start.X * runX + b.Start.Y * runY;
-    });
+    };
+    // Mostly drawn in that order already.
+    if (!std::is_sorted(glyphs.begin(), glyphs.end(), before))
+        std::stable_sort(glyphs.begin(), glyphs.end(), before);
 
     // The farthest any piece reaches along the run: where trailing blanks end.
     DevicePoint last = pieces.front().BaselineEnd;
@@ -86,6 +91,9 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
     bool matched = true;
     DevicePoint end = first.BaselineStart;
     size_t blanksFrom = 0, blanks = 0;
+    text.Text.reserve(line.size());
+    text.CharacterOffsets.reserve(line.size());
+    text.CharacterStarts.reserve(line.size());
     auto spreadBlanks = [&](DevicePoint to) {
         for (size_t i = 0; i < blanks; ++i) {
             const double share = static_cast<double>(i) / static_cast<double>(blanks);
