@@ -2,7 +2,7 @@
 // texts alone as rpt text reads them, placed as well, and laid out in lines
 // as rpt text --layout and rpt grep read them. Pages per second are the
 // items per second.
-#include "fixture/ReportWriter.h"
+#include "fixture/TextArchive.h"
 #include "preview/TTextExtractor.h"
 #include "preview/TextLayout.h"
 
@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <fstream>
 #include <string>
 
 using namespace rpt;
@@ -23,23 +24,10 @@ constexpr int kPages = 200;
 const std::string& DenseReportPath() {
     static QTemporaryDir dir;
     static const std::string path = [] {
-        ReportWriter w(2018);
-        w.Header();
-        for (int page = 1; page <= kPages; ++page) {
-            w.BeginPage();
-            w.Command(Code::FontName).String("Arial");
-            for (int row = 0; row < 50; ++row) {
-                const float y = 1.0f + 0.18f * static_cast<float>(row);
-                const std::string n = std::to_string(page * 100 + row);
-                w.Command(Code::PrintLeft).Single(y).String("Cliente " + n).Single(0.75f);
-                w.Command(Code::PrintLeft).Single(y).String("S\xE3o Paulo").Single(3.0f);
-                w.Command(Code::PrintRight).Single(y).String(n + ",00").Single(6.0f);
-                w.Command(Code::PrintRight).Single(y).String("12/12/2026").Single(7.75f);
-            }
-            w.EndPage();
-        }
         const std::string file = QDir(dir.path()).filePath("dense.rpt").toStdString();
-        w.SaveTo(file);
+        const Bytes bytes = ListingReport(kPages);
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
         return file;
     }();
     return path;

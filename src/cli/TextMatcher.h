@@ -22,6 +22,13 @@ private:
     PatternSyntax syntax_;
     bool ignoreCase_;
     std::regex expression_;
+    std::string required_; // what every matching line holds
 };
+
+// A text that every line the pattern matches holds (empty when the pattern
+// is read as having none), so most lines are passed over without running the
+// expression: the longest run of plain characters outside groups and
+// brackets, none of them repeated or optional; nothing for an alternation.
+std::string RequiredText(std::string_view pattern, PatternSyntax syntax);
 
 } // namespace rpt::cli

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 
 namespace rpt {
 
@@ -12,6 +14,38 @@ size_t SequenceLength(unsigned char lead) {
     return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+QString FoldedAlone(std::string_view character) {
+    const QString decomposed =
+        QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()))
+            .normalized(QString::NormalizationForm_KD);
+    QString plain;
+    for (const QChar c : decomposed)
+        if (!c.isMark())
+            plain += c;
+    return plain.toCaseFolded();
+}
+
+// Characters folded so far: a search folds every line of thousands of pages,
+// made of a few dozen characters.
+class RememberedFolds {
+public:
+    const std::string& Of(std::string_view character) {
+        uint64_t key = character.size();
+        for (const char byte : character)
+            key = (key << 8) | static_cast<unsigned char>(byte);
+        const std::lock_guard lock(mutex_);
+        auto known = folds_.find(key);
+        if (known == folds_.end())
+            known = folds_.emplace(key, FoldedAlone(character).toStdString()).first;
+        return known->second;
+    }
+
+private:
+    std::mutex mutex_;
+    // Keyed by the character's length and bytes (at most four).
+    std::unordered_map<uint64_t, std::string> folds_;
+};
+
 // One character folded alone: decomposition, marks and case folding all work
 // character by character, so the text folds as its characters do.
 void AppendFolded(std::string_view character, std::string& out) {
@@ -20,14 +54,8 @@ void AppendFolded(std::string_view character, std::string& out) {
         out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         return;
     }
-    const QString decomposed =
-        QString::fromUtf8(character.data(), static_cast<qsizetype>(character.size()))
-            .normalized(QString::NormalizationForm_KD);
-    QString plain;
-    for (const QChar c : decomposed)
-        if (!c.isMark())
-            plain += c;
-    out += plain.toCaseFolded().toStdString();
+    static RememberedFolds folds;
+    out += folds.Of(character);
 }
 
 template <typename Each> void ForEachCharacter(std::string_view utf8, Each each) {
