@@ -1,10 +1,12 @@
 // rpt grep: searches the texts of many reports at once, line by line as
-// rpt text --layout lays them out. Copies of the tool, one per core, lay the
-// reports out a share at a time into a temporary folder (starting a process
-// costs more than laying out a short report, so each takes several); the
-// lines are matched and printed here, report by report in the order given.
+// rpt text --layout lays them out. Copies of the tool, one per core, take
+// the reports (long ones in runs of pages) one after another and lay them
+// out into a temporary folder; starting a copy costs more than laying out a
+// short report, so each copy serves the whole search. The lines are matched
+// and printed here, report by report in the order given.
 #include "cli/ChildProcess.h"
 #include "cli/CliCommand.h"
+#include "cli/GrepLayouts.h"
 #include "cli/PageRangeArgument.h"
 #include "cli/TextMatcher.h"
 #include "cli/UsageError.h"
@@ -18,13 +20,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace rpt::cli {
@@ -85,70 +87,9 @@ std::string Reason(const std::string& errors) {
     return line.empty() ? "cannot be read" : line;
 }
 
-// The option that makes the tool a layout copy of a search:
-//   rpt grep --lay-out-into DIR FIRST RANGE FILE [RANGE FILE]...
-// lays the pages RANGE of each report out into DIR/N.txt, N counted from
-// FIRST; while one is laid out its errors go to DIR/N.err, removed when it
-// succeeds. RANGE "none" stands for a range past the report's last page,
-// which has no lines.
-constexpr std::string_view kLayOutInto = "--lay-out-into";
-
-std::string LaidOutPath(const std::string& folder, size_t index, const char* extension) {
-    return folder + "/" + std::to_string(index) + extension;
-}
-
-// Runs `rpt text --layout` on one report into `out`, its messages on the
-// standard error, which the caller points at the report's error file.
-int LayOutOne(std::string_view file, std::string_view pages, std::FILE* out) {
-    const std::string_view args[] = {"--layout", "-p", pages, file};
-    try {
-        return RunText(args, out);
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "rpt: %s\n", Windows1252ToUtf8(e.Message()).c_str());
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "rpt: %s\n", e.what());
-    }
-    return 1;
-}
-
-int LayOutShare(std::span<const std::string_view> args) {
-    if (args.size() < 3)
-        throw UsageError("grep: " + std::string(kLayOutInto) + " needs a folder and a number");
-    const std::string folder(args[1]);
-    size_t index = static_cast<size_t>(std::stoul(std::string(args[2])));
-    for (size_t i = 4; i < args.size(); i += 2, ++index) {
-        const std::string errors = LaidOutPath(folder, index, ".err");
-        std::FILE* out = std::fopen(LaidOutPath(folder, index, ".txt").c_str(), "wb");
-        std::FILE* err = std::fopen(errors.c_str(), "wb");
-        if (!out || !err) {
-            if (out)
-                std::fclose(out);
-            if (err)
-                std::fclose(err);
-            continue; // the search reports a report it finds no layout of
-        }
-        std::fflush(stderr);
-        const int saved = dup(STDERR_FILENO);
-        dup2(fileno(err), STDERR_FILENO);
-        const int status = args[i - 1] == "none" ? 0 : LayOutOne(args[i], args[i - 1], out);
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-        const bool written = std::fclose(out) == 0;
-        if (status == 0 && written)
-            std::remove(errors.c_str());
-        else if (status == 0)
-            std::fputs("rpt: the layout could not be written\n", err);
-        else if (std::ftell(err) == 0)
-            std::fputs("rpt: cannot be read\n", err);
-        std::fclose(err);
-    }
-    return 0;
-}
-
-// The pages of a report one copy lays out: a long report is split so that
-// every core takes part in searching it.
-constexpr int32_t kPagesPerSearch = 500;
+// The pages of a report one copy lays out at a time: a long report is split
+// so that every core takes part in searching it.
+constexpr int32_t kPagesPerSearch = 200;
 
 struct Search {
     size_t FileIndex = 0;
@@ -158,11 +99,18 @@ struct Search {
     std::optional<std::string> Failure;
 };
 
-// A share of the reports and the copy of the tool laying them out.
-struct Share {
-    size_t Begin = 0, End = 0;
+// A copy of the tool laying reports out, with the searches it was asked for
+// and has not answered yet, the first of them the one it works on.
+struct LayoutCopy {
     std::unique_ptr<ChildProcess> Process;
+    std::deque<size_t> Asked;
+    std::string Replies;
+    bool InputEnded = false;
 };
+
+// Searches a copy is asked for ahead of its answers, so it never waits for
+// the next.
+constexpr size_t kAskedAhead = 2;
 
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -246,7 +194,7 @@ std::vector<Search> PlanSearches(const GrepOptions& options) {
 
 int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
     if (!args.empty() && args[0] == kLayOutInto)
-        return LayOutShare(args);
+        return ServeLayouts(args, out);
     const GrepOptions options = ParseGrep(args);
     const TextMatcher matcher(options.Pattern, options.Syntax, options.IgnoreCase);
     QTemporaryDir temporary;
@@ -255,70 +203,111 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
     const std::string folder = temporary.path().toStdString();
 
     std::vector<Search> searches = PlanSearches(options);
-    // Shares small enough that the copies finish close together, large
-    // enough that starting them costs little.
+    std::deque<size_t> unasked;
+    for (size_t i = 0; i < searches.size(); ++i)
+        unasked.push_back(i);
     const size_t jobs = std::max(1u, std::thread::hardware_concurrency());
-    const size_t shareSize = std::clamp<size_t>(searches.size() / (jobs * 4), 1, 64);
-    std::vector<Share> shares;
-    for (size_t begin = 0; begin < searches.size(); begin += shareSize)
-        shares.push_back(Share{begin, std::min(begin + shareSize, searches.size()), nullptr});
+    std::vector<LayoutCopy> copies;
+    std::optional<std::string> cannotStart;
 
-    size_t nextShare = 0, reported = 0, running = 0;
+    // A search is done once its copy answers (or ends): its layout, or the
+    // reason it has none.
+    auto finish = [&](size_t index, const std::optional<std::string>& crash) {
+        Search& s = searches[index];
+        s.Done = true;
+        const std::string errors = LaidOutPath(folder, index, ".err");
+        if (std::FILE* err = std::fopen(errors.c_str(), "rb")) {
+            std::fclose(err);
+            s.Failure = Reason(FileText(errors));
+        } else if (std::FILE* laidOut = std::fopen(LaidOutPath(folder, index, ".txt").c_str(), "rb")) {
+            std::fclose(laidOut);
+        } else {
+            s.Failure = crash ? *crash : "could not be laid out";
+        }
+    };
+    auto ask = [&](LayoutCopy& copy) {
+        while (copy.Asked.size() < kAskedAhead && !unasked.empty() && !copy.InputEnded) {
+            const size_t index = unasked.front();
+            const Search& s = searches[index];
+            if (!copy.Process->Send(LayoutRequest(index, RangeText(s.Pages), s.File)))
+                return; // it has ended; what it was asked is settled when it is reaped
+            unasked.pop_front();
+            copy.Asked.push_back(index);
+        }
+        if (unasked.empty() && !copy.InputEnded) {
+            copy.Process->EndInput();
+            copy.InputEnded = true;
+        }
+    };
+    auto takeAnswers = [&](LayoutCopy& copy) {
+        for (size_t end; (end = copy.Replies.find('\n')) != std::string::npos;) {
+            const std::string line = copy.Replies.substr(0, end);
+            copy.Replies.erase(0, end + 1);
+            if (!copy.Asked.empty() && line == std::to_string(copy.Asked.front())) {
+                finish(copy.Asked.front(), std::nullopt);
+                copy.Asked.pop_front();
+            }
+        }
+    };
+    // A copy that ended: the search it worked on fails with its reason, the
+    // ones it had not begun go to another copy.
+    auto reap = [&](LayoutCopy& copy) {
+        while (copy.Process->ReadReplies(copy.Replies)) {
+        }
+        takeAnswers(copy);
+        if (copy.Asked.empty())
+            return;
+        std::optional<std::string> crash;
+        if (copy.Process->Status() != 0)
+            crash = "not searched: " + Reason(copy.Process->Errors());
+        finish(copy.Asked.front(), crash);
+        copy.Asked.pop_front();
+        unasked.insert(unasked.begin(), copy.Asked.begin(), copy.Asked.end());
+        copy.Asked.clear();
+    };
+
+    size_t reported = 0;
     bool found = false, trouble = false, fileFailed = false;
     size_t fileCount = 0;
-    auto finish = [&](Share& share, const std::optional<std::string>& crash) {
-        for (size_t i = share.Begin; i < share.End; ++i) {
-            Search& s = searches[i];
-            s.Done = true;
-            const std::string errors = LaidOutPath(folder, i, ".err");
-            if (std::FILE* err = std::fopen(errors.c_str(), "rb")) {
-                std::fclose(err);
-                s.Failure = Reason(FileText(errors));
-            } else if (std::FILE* laidOut = std::fopen(LaidOutPath(folder, i, ".txt").c_str(), "rb")) {
-                std::fclose(laidOut);
-            } else {
-                s.Failure = crash ? *crash : "could not be laid out";
-            }
-        }
-        share.Process.reset();
-    };
     while (reported < searches.size()) {
-        while (nextShare < shares.size() && running < jobs) {
-            Share& share = shares[nextShare++];
-            std::vector<std::string> childArgs{"grep", std::string(kLayOutInto), folder,
-                                               std::to_string(share.Begin)};
-            for (size_t i = share.Begin; i < share.End; ++i) {
-                childArgs.push_back(RangeText(searches[i].Pages));
-                childArgs.push_back(searches[i].File);
-            }
+        while (!unasked.empty() && copies.size() < std::min(jobs, unasked.size()) && !cannotStart) {
             try {
-                share.Process = std::make_unique<ChildProcess>(childArgs, std::string());
-                ++running;
+                copies.push_back(LayoutCopy{
+                    std::make_unique<ChildProcess>(std::vector<std::string>{"grep", std::string(kLayOutInto), folder},
+                                                   ChildProcess::Conversing{}),
+                    {}, {}, false});
             } catch (const Exception& e) {
-                finish(share, e.Message());
+                cannotStart = e.Message();
             }
         }
+        if (copies.empty()) {
+            for (const size_t index : unasked)
+                finish(index, cannotStart);
+            unasked.clear();
+        }
+        for (LayoutCopy& copy : copies)
+            ask(copy);
+
         std::vector<pollfd> waiting;
-        std::vector<Share*> waitingFor;
-        for (Share& share : shares)
-            if (share.Process) {
-                waiting.push_back(pollfd{share.Process->ErrorDescriptor(), POLLIN, 0});
-                waitingFor.push_back(&share);
-            }
+        for (const LayoutCopy& copy : copies) {
+            waiting.push_back(pollfd{copy.Process->ReplyDescriptor(), POLLIN, 0});
+            waiting.push_back(pollfd{copy.Process->ErrorDescriptor(), POLLIN, 0});
+        }
         if (!waiting.empty())
             poll(waiting.data(), waiting.size(), 250);
-        for (size_t i = 0; i < waiting.size(); ++i) {
-            Share& share = *waitingFor[i];
-            if (waiting[i].revents != 0)
-                share.Process->ReadErrors();
-            if (share.Process->Ended()) {
-                --running;
-                std::optional<std::string> crash;
-                if (share.Process->Status() != 0)
-                    crash = "not searched: " + Reason(share.Process->Errors());
-                finish(share, crash);
+        for (size_t i = 0; i < copies.size(); ++i) {
+            LayoutCopy& copy = copies[i];
+            if (waiting[2 * i].revents != 0) {
+                copy.Process->ReadReplies(copy.Replies);
+                takeAnswers(copy);
             }
+            if (waiting[2 * i + 1].revents != 0)
+                copy.Process->ReadErrors();
+            if (copy.Process->Ended())
+                reap(copy);
         }
+        std::erase_if(copies, [](const LayoutCopy& copy) { return copy.Process->Ended(); });
+
         // Reports are printed in the order given, each once it is laid out;
         // a report's count or name once its last run of pages is searched,
         // its trouble once.
