@@ -300,28 +300,33 @@ struct RasterDeviceContext::Impl {
         return Target.Pixels[static_cast<size_t>(y) * Target.Width + x];
     }
 
-    // The painter for text and transformed images: on the bitmap, or the
-    // vector page's with its state put back afterwards.
+    // The painter for text and transformed images, clipped to the clip
+    // region: on the bitmap, or the vector page's.
     class SurfacePainter {
     public:
         explicit SurfacePainter(Impl& impl) : page_(impl.Page) {
             if (page_) {
-                painter_ = &page_->Painter();
-                painter_->save();
+                painter_ = &page_->Painter(impl.ClipBox, impl.ClipPaths);
             } else {
                 own_.emplace(&impl.Image);
                 painter_ = &*own_;
+                painter_->setClipRect(impl.ClipBox);
+                for (const QPainterPath& path : impl.ClipPaths)
+                    painter_->setClipPath(path, Qt::IntersectClip);
             }
-        }
-        ~SurfacePainter() {
-            if (page_)
-                painter_->restore();
         }
         SurfacePainter(const SurfacePainter&) = delete;
         SurfacePainter& operator=(const SurfacePainter&) = delete;
         QPainter& Painter() { return *painter_; }
         // Composed after the world transform.
         QTransform Origin() const { return page_ ? page_->Origin() : QTransform(); }
+        // Clips further by a rectangle in the painter's current coordinates.
+        void IntersectClip(const QRectF& rect) {
+            if (page_)
+                page_->IntersectClip(rect);
+            else
+                painter_->setClipRect(rect, Qt::IntersectClip);
+        }
         void DrawImage(const QRectF& target, const QImage& image) {
             if (page_)
                 page_->DrawImage(target, image);
@@ -876,11 +881,6 @@ struct RasterDeviceContext::Impl {
     void Icon(const TRect& dest, const Dib& icon);
     bool FloodFill(int32_t x, int32_t y, TColor color, int type);
 
-    void ApplyClip(QPainter& painter) const {
-        painter.setClipRect(ClipBox);
-        for (const QPainterPath& path : ClipPaths)
-            painter.setClipPath(path, Qt::IntersectClip);
-    }
 };
 
 void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned options, const TRect* rect,
@@ -913,13 +913,12 @@ void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned option
     {
         SurfacePainter surface(*this);
         QPainter& painter = surface.Painter();
-        ApplyClip(painter);
         painter.setTransform(World() * surface.Origin());
         if (rect && (options & ETO_OPAQUE))
             painter.fillRect(QtRect(rect->Left, rect->Top, rect->Right, rect->Bottom),
                              QColor::fromRgb(ColorToPixel(State.BkColor)));
         if (rect && (options & ETO_CLIPPED))
-            painter.setClipRect(QtRect(rect->Left, rect->Top, rect->Right, rect->Bottom), Qt::IntersectClip);
+            surface.IntersectClip(QtRect(rect->Left, rect->Top, rect->Right, rect->Bottom));
         painter.translate(ClampForQt(static_cast<double>(originX)), ClampForQt(static_cast<double>(originY)));
         // Negated as a double: the escapement comes from the file and may be INT_MIN.
         // Whole turns are taken off first so the angle keeps its precision.
@@ -1029,7 +1028,6 @@ void RasterDeviceContext::Impl::BlitTransformed(const TRect& dest, const TRect& 
                  static_cast<qsizetype>(dib.Width) * 4, QImage::Format_RGB32);
     SurfacePainter surface(*this);
     QPainter& painter = surface.Painter();
-    ApplyClip(painter);
     painter.setTransform(World() * surface.Origin());
     painter.drawImage(QtRect(dest.Left, dest.Top, dest.Right, dest.Bottom), image, from);
 }
@@ -1044,7 +1042,6 @@ void RasterDeviceContext::Impl::Icon(const TRect& dest, const Dib& icon) {
                      icon.HasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         SurfacePainter surface(*this);
         QPainter& painter = surface.Painter();
-        ApplyClip(painter);
         painter.setTransform(World() * surface.Origin());
         surface.DrawImage(QtRect(dest.Left, dest.Top, dest.Right, dest.Bottom), image);
         return;

@@ -111,8 +111,9 @@ void VectorPageSurface::FlushBand() {
         return;
     // Text and transformed images leave the painter translated to the
     // printable area and clipped: bands are placed from the paper's corner.
+    // The band lies inside the printable area, which is clip enough.
     painter_.resetTransform();
-    painter_.setClipping(false);
+    ClipTo(printable_);
     if (colours.size() <= kMaxFilledColours) {
         for (uint32_t colour : colours)
             FillRuns(colour);
@@ -124,11 +125,19 @@ void VectorPageSurface::FlushBand() {
     const QImage image(reinterpret_cast<const uchar*>(band_.data()), step_.width(), bandRows_,
                        static_cast<qsizetype>(step_.width()) * 4,
                        whole ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    if (!whole && !imageMasks_)
-        painter_.setClipRegion(WrittenRegion());
+    if (!whole && !imageMasks_) {
+        painter_.setClipRegion(WrittenRegion(), Qt::IntersectClip);
+        clip_.reset();
+    }
     painter_.drawImage(QPoint(printable_.left() + step_.left(), printable_.top() + bandTop_),
                        image);
-    painter_.setClipping(false);
+}
+
+void VectorPageSurface::ClipTo(const QRect& rect) {
+    if (clip_ == rect)
+        return;
+    painter_.setClipRect(rect);
+    clip_ = rect;
 }
 
 QRegion VectorPageSurface::WrittenRegion() const {
@@ -151,11 +160,21 @@ QRegion VectorPageSurface::WrittenRegion() const {
     return region;
 }
 
-QPainter& VectorPageSurface::Painter() {
+QPainter& VectorPageSurface::Painter(const QRect& clip, const std::vector<QPainterPath>& paths) {
     painter_.resetTransform();
-    painter_.setClipRect(printable_);
+    ClipTo(clip.translated(printable_.topLeft()) & printable_);
     painter_.translate(printable_.topLeft());
+    if (!paths.empty()) {
+        for (const QPainterPath& path : paths)
+            painter_.setClipPath(path, Qt::IntersectClip);
+        clip_.reset();
+    }
     return painter_;
+}
+
+void VectorPageSurface::IntersectClip(const QRectF& rect) {
+    painter_.setClipRect(rect, Qt::IntersectClip);
+    clip_.reset();
 }
 
 } // namespace rpt

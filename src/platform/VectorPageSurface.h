@@ -13,9 +13,11 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QPainter;
+class QPainterPath;
 
 namespace rpt {
 
@@ -42,10 +44,17 @@ public:
     uint32_t& Pixel(int x, int y);
     void EndStep();
 
-    // The page's painter with the surface's origin and clip, for text and
-    // transformed images; the caller saves and restores its state, and
-    // composes any transform of its own with Origin.
-    QPainter& Painter();
+    // The page's painter for text and transformed images, with the
+    // surface's origin, clipped to `clip` and within it to `paths` (surface
+    // pixels). The caller may change its transform (composing its own with
+    // Origin), pen and font, and clips it further only through
+    // IntersectClip. A page keeps its clip from one text to the next and
+    // sets it again only when it changes: clip paths, and the graphics
+    // state written again after each, are most of the cost of a page of
+    // text in the document.
+    QPainter& Painter(const QRect& clip, const std::vector<QPainterPath>& paths);
+    // Clips Painter() further by a rectangle in its current coordinates.
+    void IntersectClip(const QRectF& rect);
     QTransform Origin() const;
     // Draws an image on Painter() over `target` (the painter's coordinates).
     // Where masks are not allowed its transparent pixels (alpha below half)
@@ -56,6 +65,8 @@ private:
     void StartBand(int top);
     void FlushBand();
     void FillRuns(QRgb colour);
+    // Clips the painter to the rectangle alone (paper pixels), unless it is.
+    void ClipTo(const QRect& rect);
     // The band's written pixels as rectangles on the page.
     QRegion WrittenRegion() const;
 
@@ -67,6 +78,8 @@ private:
     int bandRows_ = 0;
     std::vector<uint32_t> band_;
     uint32_t discard_ = 0;
+    // The rectangle the painter is clipped to alone, when that is known.
+    std::optional<QRect> clip_;
 };
 
 // Ends the step however the drawing code leaves it.
