@@ -29,7 +29,7 @@ void PrintCommand(std::FILE* out, int64_t offset, const TCommandSpec& command,
         if (!text.empty())
             line += "  " + text;
     }
-    std::fprintf(out, "%10lld  %-3d %s%s\n", static_cast<long long>(offset), command.Code,
+    std::fprintf(out, "%10lld  %-3d %s%s\n", static_cast<long long>(offset), command.Byte(),
                  command.Name, line.c_str());
 }
 

@@ -63,80 +63,21 @@ constexpr TOperandSpec kWidth[] = {{K::okSingle, "width"}};
 constexpr TOperandSpec kLineMetrics[] = {
     {K::okSingle, "ascent"}, {K::okSingle, "descent"}, {K::okSingle, "line height"}};
 
-constexpr TCommandSpec kCommands[] = {
-    {1, "arc", kFourCorners},
-    {2, "brush copy", kBrushCopy},
-    {3, "chord", kFourCorners},
-    {4, "copy rectangle", kCopyRect},
-    {5, "draw graphic", kDraw},
-    {6, "draw focus rectangle", kRect},
-    {7, "ellipse", kTwoCorners},
-    {8, "fill rectangle", kRect},
-    {9, "flood fill", kFloodFill},
-    {10, "frame rectangle", kRect},
-    {11, "line to", kPoint},
-    {12, "move to", kPoint},
-    {13, "pie", kFourCorners},
-    {14, "polygon", kPoints},
-    {15, "polyline", kPoints},
-    {16, "print bitmap", kPrintBitmap},
-    {17, "print bitmap in rectangle", kPrintBitmapRect},
-    {18, "rectangle", kTwoCorners},
-    {19, "tab rectangle", kTwoCorners},
-    {20, "round rectangle", kRoundRect},
-    {21, "stretch draw", kStretchDraw},
-    {22, "text in rectangle", kTextRect},
-    {23, "print centred", kText},
-    {24, "print left", kText},
-    {25, "print right", kText},
-    {26, "background mode", kByte},
-    {27, "background colour", kColor},
-    {28, "spare", kSingle},
-    {29, "spare", kSingle},
-    {30, "raw printer data", kString},
-    {31, "raw printer data block", kRawData},
-    {32, "print block", kBlock},
-    {33, "print block", kBlock},
-    {34, "bitmap combine mode", kByte},
-    {35, "frame mode", kByte},
-    {36, "image", kImage},
-    {37, "report variable", kReportVar},
-    {40, "brush", kBrush},
-    {41, "brush colour", kColor},
-    {42, "brush style", kByte},
-    {43, "brush pattern", kPattern},
-    {50, "font", kFont},
-    {51, "font name", kString},
-    {52, "font colour", kColor},
-    {53, "font pitch", kByte},
-    {54, "font height", kFontHeight},
-    {55, "bold", kByte},
-    {56, "underline", kByte},
-    {57, "italic", kByte},
-    {58, "strike-out", kByte},
-    {59, "superscript", kByte},
-    {60, "subscript", kByte},
-    {61, "rotation", kRotation},
-    {62, "vertical text alignment", kByte},
-    {63, "character set", kByte},
-    {70, "pen", kPen},
-    {71, "pen colour", kColor},
-    {72, "pen mode", kByte},
-    {73, "pen style", kByte},
-    {74, "pen width", kWidth},
-    {82, "end of page", kNone},
-    {83, "line metrics", kLineMetrics},
-    {84, "output to preview only", kNone},
-    {85, "output to printer only", kNone},
-    {86, "output to preview and printer", kNone},
-    {87, "orientation for the following pages", kByte},
-    {88, "paper bin", kString},
-};
+#define RPT_COMMAND_SPEC(code, name, listing, operands) {TCommandCode::name, listing, operands},
+constexpr TCommandSpec kCommands[] = {RPT_REPORT_COMMANDS(RPT_COMMAND_SPEC)};
+#undef RPT_COMMAND_SPEC
+
+static_assert([] {
+    for (size_t i = 1; i < std::size(kCommands); ++i)
+        if (kCommands[i - 1].Byte() >= kCommands[i].Byte())
+            return false;
+    return true;
+}(), "the command list is in code order, each code once");
 
 constexpr auto kByCode = [] {
     std::array<const TCommandSpec*, 256> table{};
     for (const TCommandSpec& command : kCommands)
-        table[command.Code] = &command;
+        table[command.Byte()] = &command;
     return table;
 }();
 

@@ -1,7 +1,10 @@
 #pragma once
-// The page commands of a report file: code, name and operands in file order.
-// The playback and the command dump both read a command's operands from this
-// one table, so what is played and what is listed cannot differ.
+// The page commands of a report file: code, name and operands in file order,
+// expanded from the one list in ReportCommands.h. The playback and the
+// command dump both read a command's operands from this one table, so what
+// is played and what is listed cannot differ.
+#include "reader/ReportCommands.h"
+
 #include <cstdint>
 #include <span>
 
@@ -33,12 +36,13 @@ struct TOperandSpec {
 };
 
 struct TCommandSpec {
-    uint8_t Code;
+    TCommandCode Code;
     const char* Name;
     std::span<const TOperandSpec> Operands;
+
+    constexpr uint8_t Byte() const { return static_cast<uint8_t>(Code); }
 };
 
-constexpr uint8_t kEndOfPage = 82;
 constexpr uint8_t kPageMarker = 'P';
 
 // The command with the code, or null when the code is not a command.

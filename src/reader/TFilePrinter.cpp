@@ -14,9 +14,10 @@
 #include "platform/UserInterface.h"
 #include "reader/GraphicFactory.h"
 #include "reader/ImageBlockDecoder.h"
+#include "reader/TCommandOperands.h"
+#include "reader/TPageChainWalk.h"
 
 #include <ctime>
-#include <unordered_set>
 
 namespace rpt {
 
@@ -198,27 +199,38 @@ void TFilePrinter::GotoPage(int32_t n) {
     }
     // A walk goes back, then forward, and may pass a record in both
     // directions (a chain with a gap in its numbers, or a current page beyond
-    // the chain's end). Only a record met twice in one direction means links
-    // that would walk for ever: such a chain is as malformed as a record
-    // without its marker.
-    auto walk = [&](auto goOn, int32_t TFilePrinter::*link) {
-        std::unordered_set<int32_t> visited;
-        if (CurrentPage != 0)
-            visited.insert(CurPagePos);
-        while (goOn()) {
-            const int32_t next = this->*link;
-            if (next <= 0) {
+    // the chain's end); each direction is a walk of its own. At the chain's
+    // end the reader stays on the last record there is.
+    auto walk = [&](auto goOn, TPageChainWalk::TLink link) {
+        TPageChainWalk chain(*this, link);
+        while (goOn())
+            if (!chain.Next()) {
                 ReadPageRecordAt(CurPagePos);
                 return false;
             }
-            if (!visited.insert(next).second)
-                UnexpectedCode();
-            ReadPageRecordAt(next);
-        }
         return true;
     };
     if (walk([&] { return target < CurrentPage; }, &TFilePrinter::PrevPagePos))
         walk([&] { return target > CurrentPage; }, &TFilePrinter::NextPagePos);
+}
+
+// ---- commands ----
+
+int64_t TFilePrinter::ReaderPosition() const { return InputStream ? InputStream->Position() : 0; }
+
+const TCommandSpec& TFilePrinter::ReadCommandCode() {
+    const TCommandSpec* command = FindCommand(ReadByte());
+    if (!command)
+        UnexpectedCode();
+    return *command;
+}
+
+void TFilePrinter::PassCommandData(const TCommandSpec& command,
+                                   const std::vector<TOperandValue>& operands) {
+    if (command.Code != TCommandCode::PrintDataStream)
+        return;
+    const TRawData& raw = TCommandOperands(operands, *this).Get<TRawData>(0);
+    InputStream->SetPosition(raw.Start + raw.Count);
 }
 
 // ---- operand readers ----

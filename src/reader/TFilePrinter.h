@@ -86,6 +86,13 @@ public:
     // Plays the commands from the reader's position to the end of the page,
     // then applies an orientation the page asked for.
     void PlayPageCommands();
+    // The one command loop of the reader, for the playback and the listings:
+    // reads the commands from the reader's position up to and including the
+    // end of page and calls onCommand(offset, command, operands) for each,
+    // its operands decoded. A byte that is no command raises the reader's
+    // error. The data of a raw printer data block (31) lies at the stream's
+    // position while its call runs and is passed over after it.
+    template <class Visitor> void ForEachCommand(Visitor&& onCommand);
 
     // Reads the header first when the file is not open.
     int32_t GetPageCount();
@@ -95,6 +102,8 @@ public:
     void CloseStream();
     void ReadHeader();
     void ReadPageHeader();
+    // Positions the reader on the page record at offset and reads it.
+    void ReadPageRecordAt(int32_t offset);
     // Places the reader before the first page record, as a job does after
     // reading the header.
     void ResetPagePosition();
@@ -151,7 +160,11 @@ protected:
 
 private:
     void ApplyPrinterBlock(const TFileHeader& header);
-    void PlayCommand(uint8_t code, std::vector<TOperandValue>& operands);
+    // The input stream's position; 0 with no stream.
+    int64_t ReaderPosition() const;
+    const TCommandSpec& ReadCommandCode();
+    void PassCommandData(const TCommandSpec& command, const std::vector<TOperandValue>& operands);
+    void PlayCommand(const TCommandSpec& command, const std::vector<TOperandValue>& operands);
     void FitFontWidth(double height, double sampleWidth);
     void LoadPattern(const TGraphicBlock& block);
     void ApplyBrush(const TBrushValue& brush);
@@ -159,7 +172,6 @@ private:
     void ApplyFont(const TFontValue& font);
     int32_t PenWidthToDev(double inches) const;
     TRect ToDev(const TInchRect& rect) const;
-    void ReadPageRecordAt(int32_t offset);
     TPageState SavePageState();
     void RestorePageState(const TPageState& state);
     // The state of page 1 at the engine's current scale.
@@ -180,5 +192,19 @@ private:
     std::shared_ptr<const TVariableValues> savedVariables_;
     uint64_t savedVariablesVersion_ = UINT64_MAX;
 };
+
+template <class Visitor> void TFilePrinter::ForEachCommand(Visitor&& onCommand) {
+    // Every command consumes at least its code byte and the stream ends, so
+    // the loop ends at the end of page or with the stream's read error.
+    for (;;) {
+        const int64_t offset = ReaderPosition();
+        const TCommandSpec& command = ReadCommandCode();
+        const std::vector<TOperandValue> operands = ReadOperands(command);
+        onCommand(offset, command, operands);
+        PassCommandData(command, operands);
+        if (command.Code == TCommandCode::EndPage)
+            return;
+    }
+}
 
 } // namespace rpt

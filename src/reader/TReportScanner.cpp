@@ -1,22 +1,14 @@
 #include "reader/TReportScanner.h"
 
-#include "platform/Stream.h"
 #include "reader/TFilePrinter.h"
-
-#include <unordered_set>
+#include "reader/TPageChainWalk.h"
 
 namespace rpt {
 
 void TReportScanner::Scan(const PageVisitor& onPage, const CommandVisitor& onCommand) {
-    TStream& in = *printer_.InputStream;
     printer_.ResetPagePosition();
-    std::unordered_set<int32_t> visited;
-    int32_t next = printer_.NextPagePos;
-    while (next > 0) {
-        if (!visited.insert(next).second)
-            printer_.UnexpectedCode();
-        in.SetPosition(next);
-        printer_.ReadPageHeader();
+    TPageChainWalk chain(printer_, &TFilePrinter::NextPagePos);
+    while (chain.Next()) {
         TPageInfo page;
         page.Number = printer_.CurrentPage;
         page.Offset = printer_.CurPagePos;
@@ -24,7 +16,6 @@ void TReportScanner::Scan(const PageVisitor& onPage, const CommandVisitor& onCom
         page.Next = printer_.NextPagePos;
         page.Width = printer_.PageWidth;
         page.Height = printer_.PageHeight;
-        next = page.Next;
         onPage(page);
         if (onCommand)
             ScanCommands(onCommand);
@@ -32,24 +23,7 @@ void TReportScanner::Scan(const PageVisitor& onPage, const CommandVisitor& onCom
 }
 
 void TReportScanner::ScanCommands(const CommandVisitor& onCommand) {
-    TStream& in = *printer_.InputStream;
-    // Every command consumes its code byte and the file ends, so the loop
-    // ends at the end of page or with the stream's read error.
-    for (;;) {
-        const int64_t offset = in.Position();
-        const uint8_t code = printer_.ReadByte();
-        const TCommandSpec* command = FindCommand(code);
-        if (!command)
-            printer_.UnexpectedCode();
-        std::vector<TOperandValue> operands = printer_.ReadOperands(*command);
-        if (command->Code == 31) {
-            const TRawData& raw = std::get<TRawData>(operands.at(0));
-            in.SetPosition(raw.Start + raw.Count);
-        }
-        onCommand(offset, *command, operands);
-        if (code == kEndOfPage)
-            return;
-    }
+    printer_.ForEachCommand(onCommand);
 }
 
 } // namespace rpt

@@ -4,8 +4,11 @@
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
 #include "platform/Exceptions.h"
+#include "reader/TCommandOperands.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace rpt::testing {
 namespace {
@@ -266,6 +269,32 @@ TEST(ExpectCode, MarksTheJobAbortedBeforeRaising) {
     Operands o(w);
     EXPECT_THROW(o.p.ExpectCode('P'), EQuillet);
     EXPECT_TRUE(o.p.Aborted);
+}
+
+// The handlers take their operands by position and kind; one that asks for
+// what the command table does not give refuses the file as malformed (and
+// aborts the job), instead of escaping as an error of the standard library.
+TEST(CommandOperands, AKindOrPlaceTheTableDoesNotGiveIsTheReadersError) {
+    ReportWriter w = After(2018);
+    Operands o(w);
+    const std::vector<TOperandValue> held{1.5, std::string("text"), TAbsent{}};
+    const TCommandOperands op(held, o.p);
+    EXPECT_EQ(op.Num(0), 1.5);
+    EXPECT_EQ(op.Text(1), "text");
+    EXPECT_FALSE(op.Present(2));
+    EXPECT_FALSE(op.Present(3));
+    for (auto ask : std::initializer_list<std::function<void()>>{
+             [&] { op.Int(0); }, [&] { op.Text(0); }, [&] { op.Num(1); }, [&] { op.Num(2); },
+             [&] { op.Rect(3); }}) {
+        o.p.Aborted = false;
+        try {
+            ask();
+            ADD_FAILURE() << "no error";
+        } catch (const EQuillet& error) {
+            EXPECT_STREQ(error.what(), "Unexpected code found in report file.");
+        }
+        EXPECT_TRUE(o.p.Aborted);
+    }
 }
 
 TEST(ReportVariables, MatchNamesWithoutRegardToLetterCase) {
