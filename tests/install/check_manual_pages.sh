@@ -52,13 +52,13 @@ command_text() {
 
 for command in $commands; do
   text=$(command_text "$command")
-  [ -n "$text" ] || fail "rpt.1 has no entry for the command $command"
+  [ -n "$text" ] || fail "rpt.1 has no entry for the command $command (write it in docs/rpt.1)"
   # Every option of the command's help: "  -x, --long VALUE   what it does".
   options=$("$rpt" "$command" --help | sed -n 's/^  \(-[^ ].*\)/\1/p' | sed 's/  .*//' |
     grep -oE '(^|[ ,])--?[A-Za-z][-A-Za-z]*' | tr -d ' ,' || true)
   for option in $options; do
     grep -qE -- "(^|[^-A-Za-z])$option([^-A-Za-z]|\$)" <<<"$text" ||
-      fail "rpt.1 does not name the option $option under rpt $command"
+      fail "rpt.1 does not name the option $option under rpt $command (write it in docs/rpt.1)"
   done
 done
 echo "manual pages: both format cleanly; rpt.1 names every command and option"
