@@ -2,6 +2,7 @@
 
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
+#include "engine/TSelectedFont.h"
 #include "platform/Graphics.h"
 #include "platform/Rounding.h"
 #include "platform/Stream.h"
@@ -219,11 +220,7 @@ void TCanvasReport::StretchDraw(const TRect& rect, const TGraphic& graphic) {
 void TCanvasReport::TextRect(const TRect& rect, double x, double y, const std::string& text) {
     if (!BeginOutput() || text.empty())
         return;
-    SelectFont();
-    struct Deselect {
-        TCanvasReport& report;
-        ~Deselect() { report.DeselectFont(); }
-    } deselect{*this};
+    TSelectedFont selected(*this);
     TCanvas& canvas = GetCanvas();
     DeviceContext& dc = canvas.Handle();
     dc.SetTextAlign(TA_BASELINE | TA_LEFT);

@@ -2,6 +2,8 @@
 // justified blocks.
 #include "canvas/TCanvasReport.h"
 
+#include "engine/BackModeGuard.h"
+#include "engine/TSelectedFont.h"
 #include "platform/Rounding.h"
 
 #include <algorithm>
@@ -33,19 +35,9 @@ constexpr int32_t kMaxGapBlanks = 4096;
 
 void TCanvasReport::WriteText(const std::string& text, unsigned align, double x) {
     DeviceContext& dc = GetCanvas().Handle();
-    int previousMode = dc.SetBkMode(BackMode + 1);
-    SelectFont();
     {
-        struct Restore {
-            TCanvasReport& report;
-            DeviceContext& dc;
-            int mode;
-            ~Restore() {
-                report.DeselectFont();
-                dc.SetBkMode(mode);
-            }
-        } restore{*this, dc, previousMode};
-
+        const BackModeGuard background(dc, BackMode + 1);
+        const TSelectedFont selected(*this);
         unsigned vertical;
         int32_t y;
         if (FontRecord.Superscript) {

@@ -3,6 +3,7 @@
 #include "engine/FormattedText.h"
 
 #include "engine/TBaseReport.h"
+#include "engine/TSelectedFont.h"
 #include "platform/Convert.h"
 #include "platform/Exceptions.h"
 #include "platform/Rounding.h"
@@ -174,11 +175,7 @@ int32_t TBaseReport::FormattedTextWidth(const std::string& s) {
         NextFormattedRun(s, pos, text);
         for (;;) {
             if (!text.empty()) {
-                SelectFont();
-                struct Deselect {
-                    TBaseReport& report;
-                    ~Deselect() { report.DeselectFont(); }
-                } deselect{*this};
+                TSelectedFont selected(*this);
                 width = TabbedTextWidth(text, width);
             }
             if (pos > static_cast<int32_t>(s.size()))

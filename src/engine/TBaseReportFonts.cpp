@@ -2,6 +2,7 @@
 // at the device resolution and zoom through a most-recently-used cache.
 #include "engine/TBaseReport.h"
 
+#include "engine/TSelectedFont.h"
 #include "platform/DeviceContext.h"
 #include "platform/Rounding.h"
 
@@ -27,17 +28,6 @@ public:
 
 private:
     bool& flag_;
-};
-
-class DeselectGuard {
-public:
-    explicit DeselectGuard(TBaseReport& report) : report_(report) {}
-    ~DeselectGuard() { report_.DeselectFont(); }
-    DeselectGuard(const DeselectGuard&) = delete;
-    DeselectGuard& operator=(const DeselectGuard&) = delete;
-
-private:
-    TBaseReport& report_;
 };
 
 // A face installed in one character set only takes that set; a face in
@@ -288,8 +278,7 @@ void TBaseReport::DeselectFont() {
 void TBaseReport::RefreshFont() {
     if (!FontDirty)
         return;
-    SelectFont();
-    DeselectFont();
+    TSelectedFont selected(*this);
 }
 
 void TBaseReport::ClearFontCache() {
@@ -303,8 +292,7 @@ double TBaseReport::TextWidth(const std::string& text) {
     if (text.find('\x01') != std::string::npos) {
         cx = FormattedTextWidth(text);
     } else if (!text.empty()) {
-        SelectFont();
-        DeselectGuard deselect(*this);
+        TSelectedFont selected(*this);
         cx = GetTextExtent(text).cx;
         if (cx == 0)
             cx = 1;

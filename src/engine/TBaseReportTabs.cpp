@@ -3,6 +3,7 @@
 #include "engine/TBaseReport.h"
 
 #include "device/ShadeToColor.h"
+#include "engine/BackModeGuard.h"
 #include "platform/DeviceContext.h"
 #include "platform/Rounding.h"
 
@@ -33,19 +34,6 @@ private:
     TCanvas& canvas_;
     TPen pen_;
     TBrush brush_;
-};
-
-class BackModeGuard {
-public:
-    BackModeGuard(DeviceContext& context, int mode)
-        : context_(context), saved_(context.SetBkMode(mode)) {}
-    ~BackModeGuard() { context_.SetBkMode(saved_); }
-    BackModeGuard(const BackModeGuard&) = delete;
-    BackModeGuard& operator=(const BackModeGuard&) = delete;
-
-private:
-    DeviceContext& context_;
-    int saved_;
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "device/EQuillet.h"
 #include "device/Translate.h"
+#include "engine/TPageCaches.h"
 #include "platform/Convert.h"
 #include "platform/Graphics.h"
 #include "platform/Rounding.h"
@@ -54,17 +55,11 @@ int32_t TickLength(bool inches, int32_t k, std::string& label) {
 // Puts the cursor back and empties the per-page caches however the page ends.
 class PageGuard {
 public:
-    explicit PageGuard(TFilePreview& preview) : preview_(preview) {}
-    ~PageGuard() {
-        preview_.ClearFontCache();
-        preview_.ClearLineBuffers();
-    }
-    PageGuard(const PageGuard&) = delete;
-    PageGuard& operator=(const PageGuard&) = delete;
+    explicit PageGuard(TFilePreview& preview) : caches_(preview) {}
 
 private:
-    TFilePreview& preview_;
     BusyCursor cursor_;
+    TPageCaches caches_;
 };
 
 } // namespace

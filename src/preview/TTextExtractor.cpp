@@ -1,6 +1,7 @@
 #include "preview/TTextExtractor.h"
 
 #include "engine/FormattedText.h"
+#include "engine/TPageCaches.h"
 #include "platform/DateTime.h"
 #include "platform/SymbolFaces.h"
 
@@ -71,13 +72,7 @@ void TTextExtractor::SetPlacing(bool placing) {
 std::vector<std::string> TTextExtractor::PageText(int32_t n) {
     lines_.clear();
     placed_.clear();
-    struct PageCaches {
-        TTextExtractor& extractor;
-        ~PageCaches() {
-            extractor.ClearFontCache();
-            extractor.ClearLineBuffers();
-        }
-    } caches{*this};
+    const TPageCaches caches(*this);
     EnterPage(n);
     PlayPageCommands();
     return std::move(lines_);

@@ -3,6 +3,7 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
+#include "engine/TPageCaches.h"
 #include "platform/Convert.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
@@ -39,12 +40,11 @@ public:
         struct EngineCleanup {
             TFilePrinter& printer;
             ~EngineCleanup() {
-                printer.ClearFontCache();
-                printer.ClearLineBuffers();
                 printer.CloseStream();
                 printer.Printing = false;
             }
         } engine{printer_};
+        const TPageCaches caches(printer_);
         if (SharedDevice().Printing())
             SharedDevice().EndJob();
     }
