@@ -48,6 +48,20 @@ TEST(FramedBox, EllipseSharesTheBox) {
     EXPECT_EQ(report.Calls("Ellipse"), std::vector<std::string>{"Ellipse(300, 300, 601, 601)"});
 }
 
+// No line is held back for later: an engine that asks for buffered lines
+// draws each at once too, and clearing the line buffers draws nothing.
+TEST(Lines, AreDrawnAtOnceAndClearingTheBuffersDrawsNothing) {
+    RecordedReport report;
+    report.DirectLines = false;
+    report.Start();
+    report.MoveTo(1, 1);
+    report.LineTo(2, 1.5);
+    EXPECT_EQ(report.Calls("LineTo"), std::vector<std::string>{"LineTo(600, 450)"});
+    const std::vector<std::string> drawn = report.context.Log();
+    report.ClearLineBuffers();
+    EXPECT_EQ(report.context.Log(), drawn);
+}
+
 TEST(TabRectangle, PassesCornersUnorderedWhateverThePen) {
     RecordedReport report;
     report.Start();

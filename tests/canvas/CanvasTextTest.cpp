@@ -28,7 +28,10 @@ TEST(WriteText, BaselineTextSitsOnePixelBelowTheCursor) {
     report.PrintLeft("abc", 1);
     EXPECT_EQ(report.Calls("SetTextAlign"), std::vector<std::string>{"SetTextAlign(24)"});
     EXPECT_EQ(report.Calls("TextOut"), std::vector<std::string>{"TextOut(300, 301, \"abc\")"});
-    EXPECT_GT(report.CursorX, 1.0);
+    // The cursor moves on by the text's advance in the font in use, at 300
+    // pixels per inch.
+    ASSERT_TRUE(report.FontRecord.Handle);
+    EXPECT_DOUBLE_EQ(report.CursorX, 1 + report.FontRecord.Handle->TextExtent("abc").cx / 300.0);
 }
 
 TEST(WriteText, RightAndCentreHandXStraightToTheDevice) {
@@ -42,8 +45,12 @@ TEST(WriteText, RightAndCentreHandXStraightToTheDevice) {
 
     report.PrintCenter("abc", 2);
     EXPECT_EQ(report.Calls("SetTextAlign").back(), "SetTextAlign(30)");
-    double half = report.TextWidth("abc") / 2;
-    EXPECT_DOUBLE_EQ(report.CursorX, 2 + half);
+    // A centred text ends half its advance (in the font in use, at 300
+    // pixels per inch) right of the centre, and the cursor there.
+    ASSERT_TRUE(report.FontRecord.Handle);
+    const int32_t advance = report.FontRecord.Handle->TextExtent("abc").cx;
+    EXPECT_GT(advance, 0);
+    EXPECT_DOUBLE_EQ(report.CursorX, 2 + advance / 300.0 / 2);
 }
 
 TEST(WriteText, SuperscriptAndSubscriptHangFromTheLineGeometry) {

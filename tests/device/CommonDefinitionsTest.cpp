@@ -18,11 +18,34 @@ TEST(QLComponent, VersionIsFixedTwelveCharactersAndIgnoresWrites) {
     EXPECT_EQ(component.Version(), version);
 }
 
+// Counts its own destruction, so a test sees who frees it.
+class CountedComponent : public TQLComponent {
+public:
+    CountedComponent(TComponent* owner, int& freed) : TQLComponent(owner), freed_(freed) {}
+    ~CountedComponent() override { ++freed_; }
+
+private:
+    int& freed_;
+};
+
 TEST(QLComponent, IsFreedWithItsOwner) {
+    int freed = 0;
+    {
+        TComponent owner(nullptr);
+        auto* child = new CountedComponent(&owner, freed);
+        ASSERT_EQ(owner.Components().size(), 1u);
+        EXPECT_EQ(owner.Components()[0], child);
+        EXPECT_EQ(freed, 0);
+    }
+    EXPECT_EQ(freed, 1);
+}
+
+TEST(QLComponent, FreedBeforeItsOwnerLeavesTheOwnersList) {
+    int freed = 0;
     TComponent owner(nullptr);
-    auto* child = new TQLComponent(&owner);
-    ASSERT_EQ(owner.Components().size(), 1u);
-    EXPECT_EQ(owner.Components()[0], child);
+    delete new CountedComponent(&owner, freed);
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(owner.Components().empty());
 }
 
 struct ShadeCase {
@@ -80,10 +103,27 @@ TEST(TranslateHook, DefaultAnswersTheTextUnchangedAndAnInstalledHookIsUsed) {
     EXPECT_EQ(Translate("Preview"), "Preview");
 }
 
-TEST(QLStringObject, HoldsItsValueAsAListObject) {
+// Report variables are list entries holding these: each keeps its own copy
+// of the text, and the list frees it when the entry's value is replaced or
+// the list is cleared.
+TEST(QLStringObject, KeepsItsOwnTextAndIsFreedWithItsListEntry) {
+    struct Counted : TQLStringObject {
+        Counted(std::string value, int& freed) : TQLStringObject(std::move(value)), freed(freed) {}
+        ~Counted() override { ++freed; }
+        int& freed;
+    };
+    int freed = 0;
     TStringList list;
-    list.AddObject("TOTAL", std::make_unique<TQLStringObject>("42"));
-    EXPECT_EQ(static_cast<TQLStringObject*>(list.Objects(0))->Value, "42");
+    std::string text = "42";
+    list.AddObject("TOTAL", std::make_unique<Counted>(text, freed));
+    text = "changed";
+    const auto* held = dynamic_cast<const TQLStringObject*>(list.Objects(0));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Value, "42");
+    list.SetObject(0, std::make_unique<Counted>("43", freed));
+    EXPECT_EQ(freed, 1);
+    list.Clear();
+    EXPECT_EQ(freed, 2);
 }
 
 } // namespace

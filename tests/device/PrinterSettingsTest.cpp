@@ -63,10 +63,16 @@ INSTANTIATE_TEST_SUITE_P(Counts, CopiesTable,
                                          CopiesCase{100, 1}, CopiesCase{0, 1}, CopiesCase{-4, 1},
                                          CopiesCase{1, 1}));
 
-TEST(PrinterSettings, MaxCopiesComesFromTheDriver) {
+// The limit is the driver's, not a fixed one: counts the table above
+// refuses at 99 are written for a driver that takes 250.
+TEST(PrinterSettings, TheDriversMaximumDecidesWhichCountsAreWritten) {
     FakeDevice fake;
     fake.Setup->MaxCopies = 250;
     EXPECT_EQ(fake.Device->MaxCopies(), 250);
+    fake.Device->SetCopies(250);
+    EXPECT_EQ(fake.Device->DevMode()->dmCopies, 250);
+    fake.Device->SetCopies(251);
+    EXPECT_EQ(fake.Device->DevMode()->dmCopies, 250);
 }
 
 TEST(PrinterSettings, DuplexAndCollateNeedTheRecordToSupportThem) {

@@ -250,10 +250,11 @@ TEST_F(Fonts, LineHeightFollowsTheFontDuringAJob) {
     EXPECT_GT(report.LineAscent, report.LineDescent);
     EXPECT_GT(report.LineDescent, 0);
     EXPECT_EQ(report.LineAscent, report.FontRecord.Ascent);
+    // A line of 120 % of the size: 14.4 points, a fifth of an inch.
     report.LineSpacingMode = 1;
     report.SetFontSize(12);
     report.UpdateLineHeight();
-    EXPECT_DOUBLE_EQ(report.LineHeight, report.FontRecord.Size / 60);
+    EXPECT_DOUBLE_EQ(report.LineHeight, 0.2);
 }
 
 TEST_F(Fonts, PlainFontResetsEverythingButFaceAndSize) {

@@ -5,7 +5,9 @@
 #include "platform/Exceptions.h"
 #include "platform/UserInterface.h"
 
+#include <QDate>
 #include <QLocale>
+#include <QTime>
 
 namespace rpt {
 namespace {
@@ -73,8 +75,13 @@ TEST_F(Macros, DatesAndTimesAreTheJobsMomentInTheLocalesFormats) {
     EXPECT_EQ(report.MacroText(3), "07/03/26");
     EXPECT_EQ(report.MacroText(6), "02:05 PM");
     EXPECT_EQ(report.MacroText(7), "14:05");
-    EXPECT_EQ(report.MacroText(0), FormatDateTime("ddddd", report.JobDateTime));
-    EXPECT_EQ(report.MacroText(5), FormatDateTime("tt", report.JobDateTime));
+    // The short date and the long time are the desktop's, as Qt writes them
+    // (its long time without the zone, which a report never shows).
+    const QLocale desktop = QLocale::system();
+    EXPECT_EQ(report.MacroText(0),
+              desktop.toString(QDate(2026, 3, 7), QLocale::ShortFormat).toStdString());
+    const QString longTime = desktop.timeFormat(QLocale::LongFormat).remove(u't').trimmed();
+    EXPECT_EQ(report.MacroText(5), QTime(14, 5, 9).toString(longTime).toStdString());
 }
 
 // The runs under pt_BR.UTF-8 show a Portuguese desktop's formats.

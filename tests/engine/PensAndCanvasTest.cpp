@@ -6,7 +6,6 @@
 namespace rpt {
 namespace {
 
-using test::NoPrinterTest;
 using test::PrinterTest;
 using test::TestReport;
 
@@ -116,17 +115,6 @@ TEST_F(CanvasAccess, JobStartResetsPenBrushCursorAndTabs) {
     EXPECT_EQ(report.LineNumber, 1);
     // The first baseline: one line below the area top, raised by the descent.
     EXPECT_NEAR(report.CursorY, 0.5 + 1.0 / 6 - report.LineDescent, 1e-12);
-}
-
-using Settings = NoPrinterTest;
-
-TEST_F(Settings, BackAndFrameModesAreStored) {
-    TestReport report(nullptr);
-    report.SetBackMode(1);
-    report.SetFrameMode(2);
-    EXPECT_EQ(report.BackMode, 1);
-    EXPECT_EQ(report.FrameMode, 2);
-    report.ClearLineBuffers();
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <utility>
 #include <string>
 
 namespace rpt {
@@ -330,25 +333,81 @@ TEST(RasterDeviceContext, DecodesTextWithTheFontsCharacterSet) {
     EXPECT_EQ(western->TextExtent("\x80").cx, western->impl().Metrics.horizontalAdvance(QString::fromUtf8("€")));
 }
 
-TEST(RasterDeviceContext, ExtremeCoordinatesNeitherCrashNorHang) {
-    Dib dib(20, 20);
-    RasterDeviceContext dc(dib, 96, 96);
-    dc.SelectPen(LogPen{psDash, 1, clBlack});
-    dc.SelectBrush(LogBrush{bsDiagCross, clBlack, nullptr});
-    dc.Rectangle(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
-    dc.Ellipse(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
-    dc.RoundRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
-    dc.Pie(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 0, INT32_MIN, INT32_MAX, 0);
-    dc.MoveTo(INT32_MIN, INT32_MIN);
-    dc.LineTo(INT32_MAX, INT32_MAX);
-    const TPoint points[] = {{INT32_MIN, 0}, {INT32_MAX, 5}, {0, INT32_MAX}};
-    dc.Polygon(points);
-    dc.SelectPen(LogPen{psSolid, 1000000, clBlack});
-    dc.Polyline(points);
-    dc.StretchDIBits(TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, TRect{0, 0, 1, 1}, Dib(1, 1, kBlack), SRCCOPY);
+// Near the ends of the 32-bit range each drawing neither crashes nor hangs,
+// and shows on the bitmap exactly what the same drawing shows at coordinates
+// within reach that keep its centre (-0.5) and direction: a hostile file
+// cannot make saturated arithmetic draw something else. Outlines that cross
+// the bitmap are solid, since a dash's phase there depends on the length
+// drawn before it; the dashed outlines lie beyond the bitmap, where dashing
+// them must still end. The pie's radial lines run left and up from the
+// centre, off the bitmap, so no pixel depends on how a half is rounded.
+TEST(RasterDeviceContext, ExtremeCoordinatesDrawAsTheSameShapeWithinReach) {
+    struct Ends {
+        int32_t lo, hi;
+    };
+    const Ends extreme{INT32_MIN, INT32_MAX}, withinReach{-100001, 100000};
+    struct Case {
+        const char* name;
+        TPenStyle pen;
+        std::function<void(RasterDeviceContext&, Ends)> draw;
+    };
+    const Case cases[] = {
+        {"rectangle", psDash, [](RasterDeviceContext& dc, Ends e) { dc.Rectangle(e.lo, e.lo, e.hi, e.hi); }},
+        {"ellipse", psDash, [](RasterDeviceContext& dc, Ends e) { dc.Ellipse(e.lo, e.lo, e.hi, e.hi); }},
+        {"round rectangle", psDash,
+         [](RasterDeviceContext& dc, Ends e) { dc.RoundRect(e.lo, e.lo, e.hi, e.hi, e.hi, e.hi); }},
+        {"pie", psSolid,
+         [](RasterDeviceContext& dc, Ends e) { dc.Pie(e.lo, e.lo, e.hi, e.hi, e.lo, 0, 0, e.lo); }},
+        {"line", psSolid,
+         [](RasterDeviceContext& dc, Ends e) {
+             dc.MoveTo(e.lo, e.lo);
+             dc.LineTo(e.hi, e.hi);
+         }},
+        {"polygon", psSolid,
+         [](RasterDeviceContext& dc, Ends e) {
+             const TPoint points[] = {{e.lo, 0}, {e.hi, 5}, {0, e.hi}};
+             dc.Polygon(points);
+         }},
+        {"polyline with a wide pen", psSolid,
+         [](RasterDeviceContext& dc, Ends e) {
+             dc.SelectPen(LogPen{psSolid, 1000000, clBlack});
+             const TPoint points[] = {{e.lo, 0}, {e.hi, 5}, {0, e.hi}};
+             dc.Polyline(points);
+         }},
+        {"stretched bitmap", psSolid,
+         [](RasterDeviceContext& dc, Ends e) {
+             dc.StretchDIBits(TRect{e.lo, e.lo, e.hi, e.hi}, TRect{0, 0, 1, 1}, Dib(1, 1, kBlack), SRCCOPY);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dib far(20, 20), near(20, 20);
+        for (auto [dib, ends] : {std::pair{&far, extreme}, std::pair{&near, withinReach}}) {
+            RasterDeviceContext dc(*dib, 96, 96);
+            dc.SelectPen(LogPen{c.pen, 1, clBlack});
+            dc.SelectBrush(LogBrush{bsDiagCross, clBlack, nullptr});
+            c.draw(dc, ends);
+        }
+        EXPECT_TRUE(far.Pixels == near.Pixels) << Rows(far, 0, 0, 19, 19) << "within reach:\n"
+                                               << Rows(near, 0, 0, 19, 19);
+    }
+    // Where the stated answer is plain: a pen wider than the bitmap and a
+    // stretched black pixel cover it all, a text placed far off shows nothing.
+    for (const char* name : {"polyline with a wide pen", "stretched bitmap"}) {
+        Dib dib(20, 20);
+        RasterDeviceContext dc(dib, 96, 96);
+        for (const Case& c : cases)
+            if (std::string(c.name) == name)
+                c.draw(dc, extreme);
+        EXPECT_EQ(std::count(dib.Pixels.begin(), dib.Pixels.end(), kBlack), 400) << name;
+    }
+    Dib text(20, 20);
+    RasterDeviceContext dc(text, 96, 96);
     dc.SelectFont(Arial(INT32_MIN));
     dc.TextOut(INT32_MAX, INT32_MIN, "x");
-    SUCCEED();
+    dc.SelectFont(Arial(-20));
+    dc.TextOut(INT32_MIN, INT32_MAX, "x");
+    EXPECT_EQ(std::count(text.Pixels.begin(), text.Pixels.end(), kWhite), 400);
 }
 
 TEST(RasterDeviceContext, ClipAndSavedStatesLimitDrawing) {

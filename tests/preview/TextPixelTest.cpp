@@ -8,6 +8,7 @@
 #include "platform/Rounding.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -176,14 +177,18 @@ TEST(TextPixels, TopBottomAndScriptPlacementFollowTheLine) {
         }));
         const Ink ink = p.InkIn(0, INT_MAX);
         ASSERT_FALSE(ink.Empty()) << c.name;
-        const TFontRecord& font = p.preview.FontRecord;
-        // Scripts keep half their metrics in the record.
-        const double unhalve = font.Superscript || font.Subscript ? 2 : 1;
-        const int32_t tmAscent = Round(font.Ascent * unhalve * 96),
-                      tmDescent = Round(font.Descent * unhalve * 96);
-        const double leading = c.command == Code::FontAlign ? font.InternalLeading : 0;
-        const int32_t expected = c.place == kTop ? Round((c.y - leading) * 96) + tmAscent - 1
-                                                 : Round(c.y * 96) + 1 - tmDescent - 1;
+        // The cell of the face at the size drawn, as the font system gives
+        // it: 24 pixels, 14 for the scripts (the height over 1.667); its
+        // internal leading is what the cell has above the em.
+        const bool script = c.command != Code::FontAlign;
+        const int pixels = script ? 14 : 24;
+        QFont face(QStringLiteral("Arial"));
+        face.setPixelSize(pixels);
+        face.setHintingPreference(QFont::PreferFullHinting);
+        const QFontMetrics cell(face);
+        const int32_t leading = script ? 0 : cell.ascent() + cell.descent() - pixels;
+        const int32_t expected = c.place == kTop ? Round(c.y * 96) - leading + cell.ascent() - 1
+                                                 : Round(c.y * 96) + 1 - cell.descent() - 1;
         EXPECT_EQ(ink.bottom, expected) << c.name;
     }
 }

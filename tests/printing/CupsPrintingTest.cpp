@@ -192,7 +192,15 @@ TEST_F(CupsPrintingTest, ReportsOutputFileIsWrittenInsteadOfThePrinter) {
     contents.Header.outputFile = scratch_.Path("job.pdf");
     Printer(contents).PrintRange(0, 0, 0);
     EXPECT_EQ(InspectPdf(contents.Header.outputFile).Pages, 3);
-    EXPECT_TRUE(server_->WaitForJobs(0).empty());
+    // A report without a print file, printed after it, is the first job the
+    // printer completes (it takes jobs in order): nothing of the first one
+    // reached it.
+    ReportSpec next = Titled(1);
+    next.Header.title = "Next";
+    Printer(next).PrintRange(0, 0, 0);
+    const std::vector<ReceivedJob> jobs = server_->WaitForJobs(1);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs.front().Name, "Next");
 }
 
 TEST_F(CupsPrintingTest, ExistingOutputFileIsReplacedOnlyWithConsent) {

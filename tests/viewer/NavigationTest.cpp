@@ -9,13 +9,16 @@ namespace {
 
 TEST_F(ViewerTest, PageFieldsFollowThePageShown) {
     TPreviewForm& form = Open({WriteReport("ten.rpt", 10)});
+    EXPECT_EQ(ShownPage(), 1);
     QTest::mouseClick(form.SBNextPage, Qt::LeftButton);
     QTest::mouseClick(form.SBNextPage, Qt::LeftButton);
     EXPECT_EQ(PageLabelText(), "Página 3 de 10");
     EXPECT_EQ(form.PageEdit->text().toStdString(), "3");
+    EXPECT_EQ(ShownPage(), 3);
     QTest::mouseClick(form.SBPrevPage, Qt::LeftButton);
     EXPECT_EQ(PageLabelText(), "Página 2 de 10");
     EXPECT_EQ(form.PageEdit->text().toStdString(), "2");
+    EXPECT_EQ(ShownPage(), 2);
 }
 
 TEST_F(ViewerTest, TypedPageIsShownAndTheSamePageIsNotPlayedAgain) {
@@ -23,6 +26,7 @@ TEST_F(ViewerTest, TypedPageIsShownAndTheSamePageIsNotPlayedAgain) {
     Type(form.PageEdit, "5");
     EXPECT_EQ(form.FilePreview1->CurrentPage, 5);
     EXPECT_EQ(PageLabelText(), "Página 5 de 10");
+    EXPECT_EQ(ShownPage(), 5);
 
     form.PageLabel->setText("untouched");
     Type(form.PageEdit, "5");
@@ -35,6 +39,7 @@ TEST_F(ViewerTest, TypedPageIsShownAndTheSamePageIsNotPlayedAgain) {
     Type(form.PageEdit, "99");
     EXPECT_EQ(form.FilePreview1->CurrentPage, 10);
     EXPECT_EQ(form.PageEdit->text().toStdString(), "10");
+    EXPECT_EQ(ShownPage(), 10);
     EXPECT_TRUE(Record->Errors.empty());
 }
 
@@ -153,12 +158,16 @@ TEST_F(ViewerTest, KeysStepPagesAndZoom) {
     QTest::keyClick(&form, Qt::Key_PageDown);
     QTest::keyClick(&form, Qt::Key_PageDown);
     EXPECT_EQ(form.FilePreview1->CurrentPage, 3);
+    EXPECT_EQ(ShownPage(), 3);
     QTest::keyClick(&form, Qt::Key_PageUp);
     EXPECT_EQ(form.FilePreview1->CurrentPage, 2);
+    EXPECT_EQ(ShownPage(), 2);
     QTest::keyClick(&form, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(PageLabelText(), "Página 10 de 10");
+    EXPECT_EQ(ShownPage(), 10);
     QTest::keyClick(&form, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(form.FilePreview1->CurrentPage, 1);
+    EXPECT_EQ(ShownPage(), 1);
     QTest::keyClick(&form, Qt::Key_Equal, Qt::ControlModifier);
     EXPECT_EQ(ZoomText(), "110.0");
     QTest::keyClick(&form, Qt::Key_Minus, Qt::ControlModifier);
@@ -209,9 +218,11 @@ TEST_F(ViewerTest, WheelGoesOnFromTheBottomOfAPageToTheTopOfTheNextAndBack) {
     EXPECT_EQ(form.FilePreview1->CurrentPage, 2);
     EXPECT_EQ(box.VertScrollBar().Position, 0);
     EXPECT_EQ(PageLabelText(), "Página 2 de 3");
+    EXPECT_EQ(ShownPage(), 2);
 
     Wheel(box.viewport(), 120);
     EXPECT_EQ(form.FilePreview1->CurrentPage, 1);
+    EXPECT_EQ(ShownPage(), 1);
     EXPECT_EQ(box.VertScrollBar().Position, bottom());
     Wheel(box.viewport(), 120);
     EXPECT_EQ(form.FilePreview1->CurrentPage, 1);
@@ -221,6 +232,7 @@ TEST_F(ViewerTest, WheelGoesOnFromTheBottomOfAPageToTheTopOfTheNextAndBack) {
     box.SetVertPosition(bottom());
     Wheel(box.viewport(), -120);
     EXPECT_EQ(form.FilePreview1->CurrentPage, 3) << "nothing after the last page";
+    EXPECT_EQ(ShownPage(), 3);
     EXPECT_EQ(box.VertScrollBar().Position, bottom());
     EXPECT_TRUE(Record->Errors.empty());
 }

@@ -7,6 +7,7 @@
 #include "fixture/FakePrinter.h"
 #include "fixture/ReportWriter.h"
 #include "platform/Convert.h"
+#include "platform/Graphics.h"
 #include "platform/IniPrinterProfile.h"
 #include "platform/Rounding.h"
 #include "platform/TextCodec.h"
@@ -86,7 +87,8 @@ protected:
             std::make_unique<fixture::FakePrinterDriver>(PrinterCalls, PrinterSetup)));
     }
 
-    // A report of `pages` pages, each holding a page-number text.
+    // A report of `pages` pages, each showing its number: as a text, and in
+    // binary as a row of black squares that ShownPage reads off the page.
     std::string WriteReport(const std::string& name, int pages, int16_t copies = 1) {
         fixture::ReportWriter writer;
         fixture::ReportHeader header;
@@ -94,11 +96,37 @@ protected:
         writer.Header(header);
         for (int page = 1; page <= pages; ++page) {
             writer.BeginPage();
+            writer.Command(fixture::Code::Brush).Brush({.colour = 0, .style = 0});
+            for (int bit = 0; bit < kNumberBits; ++bit)
+                if (page >> bit & 1) {
+                    const float left = kBitsLeft + bit * kBitPitch;
+                    writer.Command(fixture::Code::FillRect)
+                        .Rect(left, kBitsTop, left + kBitSize, kBitsTop + kBitSize);
+                }
+            writer.Command(fixture::Code::PrintLeft).Single(1.5f).String(std::to_string(page)).Single(0.5f);
             writer.EndPage();
         }
         const std::string path = Path(name);
         writer.SaveTo(path);
         return path;
+    }
+
+    // The number the page on screen shows in its squares (see WriteReport),
+    // read from the picture drawn; 0 when it shows none.
+    int ShownPage() const {
+        const TFilePreview& preview = *Form->FilePreview1;
+        if (!preview.PageBitmap())
+            return 0;
+        const Dib& pixels = preview.PageBitmap()->Pixels();
+        int number = 0;
+        for (int bit = 0; bit < kNumberBits; ++bit) {
+            const int32_t x = preview.InchToDevX(kBitsLeft + bit * kBitPitch + kBitSize / 2);
+            const int32_t y = preview.InchToDevY(kBitsTop + kBitSize / 2);
+            if (x >= 0 && y >= 0 && x < pixels.Width && y < pixels.Height &&
+                (pixels.At(x, y) & 0xFFFFFF) == 0)
+                number |= 1 << bit;
+        }
+        return number;
     }
 
     std::string Path(const std::string& name) const {
@@ -136,6 +164,11 @@ protected:
     std::unique_ptr<TPreviewForm> Form;
 
 private:
+    // Page numbers up to 4095, in squares a fifth of an inch wide across the
+    // top of the page.
+    static constexpr int kNumberBits = 12;
+    static constexpr float kBitsLeft = 0.5f, kBitsTop = 0.5f, kBitPitch = 0.25f, kBitSize = 0.2f;
+
     std::unique_ptr<UserInterface> previousUi_;
 };
 
