@@ -3,10 +3,14 @@
 #include "platform/Component.h"
 #include "platform/UserInterface.h"
 #include "preview/TFilePreview.h"
+#include "viewer/FindBar.h"
 #include "viewer/HandlerErrors.h"
 #include "viewer/PrintJobProgress.h"
 #include "viewer/SaveReportDialog.h"
 #include "viewer/ScrollBoxWidget.h"
+#include "viewer/ShownPageTexts.h"
+#include "viewer/TextFinder.h"
+#include "viewer/TextSelector.h"
 #include "viewer/ToolbarLayout.h"
 
 #include <QAction>
@@ -70,6 +74,10 @@ TPreviewForm::TPreviewForm(QWidget* parent)
     toolbar_ = new ToolbarLayout(Panel2);
     layout->addWidget(Panel2);
 
+    FindBar1 = new FindBar(client);
+    FindBar1->hide();
+    layout->addWidget(FindBar1);
+
     ScrollBox1 = new ScrollBoxWidget(components_.get(), client);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->SetName("ScrollBox1");
@@ -80,6 +88,7 @@ TPreviewForm::TPreviewForm(QWidget* parent)
     CreateDialogs();
     CreateShortcuts();
     CreateComponents();
+    CreateTextTools();
 
     resize(kClientWidth, MainMenu1->sizeHint().height() + kPanelHeight + kScrollBoxHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -90,6 +99,9 @@ TPreviewForm::TPreviewForm(QWidget* parent)
 // The report components go first, while the scroll box and its image are
 // still there for them.
 TPreviewForm::~TPreviewForm() {
+    selector_.reset();
+    finder_.reset();
+    pageTexts_.reset();
     components_.reset();
 }
 
@@ -247,6 +259,12 @@ void TPreviewForm::CreateShortcuts() {
     shortcut({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
              &TPreviewForm::SBZoomInClick);
     shortcut({QKeySequence::ZoomOut}, &TPreviewForm::SBZoomOutClick);
+    shortcut({QKeySequence::Find}, &TPreviewForm::FindClick);
+    shortcut({QKeySequence(Qt::Key_F3)}, &TPreviewForm::FindNextClick);
+    shortcut({QKeySequence(Qt::SHIFT | Qt::Key_F3)}, &TPreviewForm::FindPreviousClick);
+    shortcut({QKeySequence(Qt::Key_Escape)}, &TPreviewForm::EscapeClick);
+    shortcut({QKeySequence::SelectAll}, &TPreviewForm::SelectAllClick);
+    shortcut({QKeySequence::Copy}, &TPreviewForm::CopyClick);
     ScrollBox1->OnWheelPastEdge = [this](int direction) {
         Guarded([&] { WheelPastPageEdge(direction); });
     };
@@ -274,6 +292,14 @@ void TPreviewForm::CreateComponents() {
     FilePrinter1 = new TFilePrinter(components_.get());
     FilePrinter1->SetName("FilePrinter1");
     FilePrinter1->SetStreamMode(smFile);
+}
+
+void TPreviewForm::CreateTextTools() {
+    pageTexts_ = std::make_unique<ShownPageTexts>(*FilePreview1);
+    finder_ = std::make_unique<TextFinder>(*FilePreview1, *pageTexts_, *FindBar1, *ScrollBox1);
+    selector_ = std::make_unique<TextSelector>(*FilePreview1, *pageTexts_, *ScrollBox1);
+    finder_->Guard = [this](const std::function<void()>& handler) { Guarded(handler); };
+    selector_->Guard = finder_->Guard;
 }
 
 void TPreviewForm::Guarded(const std::function<void()>& handler) {

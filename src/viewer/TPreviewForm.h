@@ -27,7 +27,11 @@ class QEvent;
 
 namespace rpt {
 
+class FindBar;
 class PrintJobProgress;
+class ShownPageTexts;
+class TextFinder;
+class TextSelector;
 class ScrollBoxWidget;
 class ToolbarLayout;
 class TComponent;
@@ -53,6 +57,8 @@ public:
     QLabel* Label2 = nullptr;
     QLineEdit* PageEdit = nullptr;
     QLabel* PageLabel = nullptr;
+    // Hidden until Ctrl+F, so the window starts as it always has.
+    FindBar* FindBar1 = nullptr;
     ScrollBoxWidget* ScrollBox1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Arquivo1 = nullptr;
@@ -105,6 +111,17 @@ public:
     // The wheel turned past the bottom (direction 1) or the top (-1) of the
     // page shown: on to the top of the next page or the bottom of the previous.
     void WheelPastPageEdge(int direction);
+    // Find in the report (Ctrl+F, F3, Shift+F3), and the selection of the
+    // page's texts (Ctrl+A, Ctrl+C). Escape stops a search, else closes the
+    // find bar, else lets the selection go.
+    void FindClick();
+    void FindNextClick();
+    void FindPreviousClick();
+    void EscapeClick();
+    void SelectAllClick();
+    void CopyClick();
+    TextFinder& Finder() const { return *finder_; }
+    TextSelector& Selector() const { return *selector_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -120,6 +137,9 @@ private:
     void CreateDialogs();
     void CreateShortcuts();
     void CreateComponents();
+    void CreateTextTools();
+    // After a page has been drawn, its find and selection marks.
+    void ShowMarksLater();
     QToolButton* SpeedButton(const char* name, int x, const QString& hint, Glyph glyph,
                              void (TPreviewForm::*handler)());
     QLineEdit* EditField(const char* name, int x, int width);
@@ -155,6 +175,10 @@ private:
     std::unique_ptr<TComponent> components_;
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<PrintJobProgress> progress_;
+    std::unique_ptr<ShownPageTexts> pageTexts_;
+    std::unique_ptr<TextFinder> finder_;
+    std::unique_ptr<TextSelector> selector_;
+    bool marksPending_ = false;
     bool closePending_ = false;
     bool shown_ = false;
 };

@@ -8,6 +8,9 @@
 #include "viewer/PrintJobProgress.h"
 #include "viewer/ReportFileCopy.h"
 #include "viewer/ScrollBoxWidget.h"
+#include "viewer/ShownPageTexts.h"
+#include "viewer/TextFinder.h"
+#include "viewer/TextSelector.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -39,7 +42,10 @@ void TPreviewForm::FormShow() {
         FilePreview1->Start();
 }
 
-void TPreviewForm::FormClose() { FilePreview1->Finish(); }
+void TPreviewForm::FormClose() {
+    finder_->Reset();
+    FilePreview1->Finish();
+}
 
 void TPreviewForm::SBZoomInClick() {
     SetFitMode(FitMode::None);
@@ -216,6 +222,10 @@ void TPreviewForm::Carregar1Click() {
 }
 
 void TPreviewForm::LoadReport(const QString& path) {
+    // Matches and selections belong to the report shown so far.
+    finder_->Reset();
+    selector_->Reset();
+    pageTexts_->Reset();
     if (FilePreview1->Printing)
         FilePreview1->Finish();
     FilePreview1->SetFileName(ToFileName(path));
@@ -224,7 +234,37 @@ void TPreviewForm::LoadReport(const QString& path) {
     KeepFit();
 }
 
+void TPreviewForm::ShowMarksLater() {
+    finder_->PageChanging();
+    selector_->PageChanging();
+    if (marksPending_)
+        return;
+    marksPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            marksPending_ = false;
+            Guarded([this] {
+                finder_->ShowMarks();
+                selector_->ShowMarks();
+            });
+        },
+        Qt::QueuedConnection);
+}
+
+void TPreviewForm::FindClick() { finder_->Open(); }
+void TPreviewForm::FindNextClick() { finder_->Find(TextFinder::Direction::Forward); }
+void TPreviewForm::FindPreviousClick() { finder_->Find(TextFinder::Direction::Backward); }
+void TPreviewForm::SelectAllClick() { selector_->SelectPage(); }
+void TPreviewForm::CopyClick() { selector_->Copy(); }
+
+void TPreviewForm::EscapeClick() {
+    if (!finder_->Escape())
+        selector_->Escape();
+}
+
 void TPreviewForm::FilePreview1PageChange() {
+    ShowMarksLater();
     PageEdit->setText(QString::number(FilePreview1->CurrentPage));
     PageLabel->setText(QStringLiteral("Página %1 de %2")
                            .arg(FilePreview1->CurrentPage - FilePreview1->FirstPage + 1)
