@@ -1,6 +1,7 @@
 #include "viewer/ShownPageTexts.h"
 
 #include "platform/ScrollBox.h"
+#include "platform/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "preview/TTextExtractor.h"
 #include "preview/TextSelection.h"
@@ -52,6 +53,8 @@ const std::vector<PositionedText>& ShownPageTexts::Texts() {
         return texts_;
     }
     if (textsReader_ != reader.get() || textsPage_ != preview_.CurrentPage) {
+        // A far page at a new zoom plays the pages before it first.
+        BusyCursor busy;
         texts_.clear();
         textsReader_ = nullptr;
         reader->SetPlacing(true);
