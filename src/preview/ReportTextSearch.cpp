@@ -18,7 +18,11 @@ ReportTextSearch::ReportTextSearch(std::shared_ptr<TTextExtractor> reader, std::
 std::vector<TextRun> ReportTextSearch::MatchesOf(int32_t page) {
     reader_->SetPlacing(false);
     const std::vector<std::string> lines = reader_->PageText(page);
-    // A chain shorter than the header says has no such page.
+    if (reader_->CurrentPage < page && reader_->CurrentPage >= start_) {
+        // Each number past the chain's end would play its last page again.
+        pages_ = std::max(1, reader_->CurrentPage);
+        return {};
+    }
     if (reader_->CurrentPage != page ||
         std::none_of(lines.begin(), lines.end(), [&](const std::string& line) { return query_.In(line); }))
         return {};
@@ -64,6 +68,11 @@ ReportTextSearch::Status ReportTextSearch::Step() {
     if (searched_ < pages_) {
         const int32_t page = next_;
         const std::vector<TextRun> matches = MatchesOf(page);
+        if (page > pages_) {
+            // Past the chain's end: on from the first page (backward: from the last).
+            next_ = forward ? 1 : pages_;
+            return status_;
+        }
         ++searched_;
         if (!matches.empty())
             return Take(page, forward ? matches.front() : matches.back(),

@@ -44,7 +44,8 @@ public:
 
 private:
     // The page's matches in reading order; the page is placed only when
-    // its text holds the query.
+    // its text holds the query. A number past the end of a chain shorter
+    // than the header says makes that end the report's last page.
     std::vector<TextRun> MatchesOf(int32_t page);
     int32_t After(int32_t page) const;
     Status Take(int32_t page, const TextRun& run, bool wrapped);

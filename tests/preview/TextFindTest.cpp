@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,10 +109,13 @@ TEST(TextSelection, OutlineTurnsWithTheText) {
     EXPECT_NEAR(outline[2].Y, 1.7, 1e-12);
 }
 
-// One page per entry, each entry's texts on lines of their own.
-Bytes Pages(const std::vector<std::vector<std::string>>& pages) {
+// One page per entry, each entry's texts on lines of their own; the header
+// may claim another page count.
+Bytes Pages(const std::vector<std::vector<std::string>>& pages, std::optional<int16_t> claimed = std::nullopt) {
     ReportWriter w(2018);
-    w.Header();
+    ReportHeader header;
+    header.totalPages = claimed;
+    w.Header(header);
     for (const auto& texts : pages) {
         w.BeginPage();
         w.Command(Code::FontName).String("Arial");
@@ -187,3 +191,26 @@ TEST_F(ReportSearch, EndsAfterEveryPageWhenNothingMatches) {
 }
 
 } // namespace
+
+TEST(ReportSearchOfAShortChain, EndsAtTheChainsLastPage) {
+    // The header claims 30000 pages; three follow.
+    TMemoryStream stream(Pages({{"Ana"}, {"Bia"}, {"Caio"}}, 30000));
+    auto reader = std::make_shared<TTextExtractor>(nullptr);
+    reader->SetStreamMode(smUser);
+    reader->Stream = &stream;
+    ASSERT_TRUE(reader->Open());
+    for (auto direction : {ReportTextSearch::Direction::Forward, ReportTextSearch::Direction::Backward}) {
+        ReportTextSearch missing(reader, "Eva", 2, direction, std::nullopt);
+        int steps = 0;
+        while (missing.Step() == ReportTextSearch::Status::Searching && steps < 100)
+            ++steps;
+        EXPECT_EQ(missing.State(), ReportTextSearch::Status::NotFound);
+        EXPECT_LE(steps, 5) << "not a step for every page the header claims";
+
+        ReportTextSearch found(reader, "ana", 2, direction, std::nullopt);
+        while (found.Step() == ReportTextSearch::Status::Searching && steps < 100)
+            ++steps;
+        EXPECT_EQ(found.State(), ReportTextSearch::Status::Found);
+        EXPECT_EQ(found.Found().Page, 1);
+    }
+}
