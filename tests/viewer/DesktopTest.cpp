@@ -101,15 +101,17 @@ TEST_F(ViewerTest, TheOpenDialogOffersTheReportShownAndThePageAreaRepaintsAfterI
         EXPECT_EQ(&dialog, form.OpenDialog1);
         EXPECT_EQ(form.OpenDialog1->selectedFiles(), QStringList{QString::fromStdString(report)});
         dialog.show();
-        QCoreApplication::processEvents();
+        // The dialog settles its name field and focus through queued events,
+        // later on a busy machine.
         const auto* name = form.OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        EXPECT_TRUE(name && name->selectedText() == QStringLiteral("ten.rpt") && name->hasFocus());
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return name && name->selectedText() == QStringLiteral("ten.rpt") && name->hasFocus();
+        }));
         dialog.hide();
         return int(QDialog::Rejected);
     };
     form.Carregar1->trigger();
-    QCoreApplication::processEvents();
-    EXPECT_GT(paints.Count, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; })) << "the page area was not repainted";
     EXPECT_EQ(form.FilePreview1->GetFileName(), report);
     EXPECT_TRUE(form.FilePreview1->Printing);
 }
