@@ -134,12 +134,17 @@ TEST(Canvas, CopyRectCopiesFromARasterCanvas) {
     EXPECT_EQ(to.Pixels().At(2, 2), 0xFFFFFFFFu);
 }
 
+// The stated metrics are those of Times New Roman and Arial, which their
+// metric-compatible substitutes Liberation Serif and Liberation Sans share:
+// either the real face or its substitute must be what the face resolves to.
 TEST(Font, MetricsAreThoseOfTheSubstitutedFace) {
     LogFont character;
     character.Height = -42;
     character.FaceName = "Times New Roman";
     HFONT serif = Font::Create(character);
-    EXPECT_EQ(serif->ActualFamily(), "Liberation Serif");
+    EXPECT_TRUE(serif->ActualFamily() == "Liberation Serif" ||
+                serif->ActualFamily() == "Times New Roman")
+        << serif->ActualFamily();
     EXPECT_EQ(serif->Metrics().tmAscent, 37);
     EXPECT_EQ(serif->Metrics().tmDescent, 9);
     LogFont cell;

@@ -1,9 +1,12 @@
 // A page looks the same however it is reached: each job starts from a fresh
 // engine, and each page from the state a print job has there.
+#include "PagePreview.h"
+
 #include "device/EQuillet.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "fixture/FakePrinter.h"
+#include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
 #include "platform/Graphics.h"
 #include "platform/IniPrinterProfile.h"
@@ -21,14 +24,9 @@
 
 using namespace rpt;
 using namespace rpt::fixture;
+using rpt::test::PagePreview;
 
 namespace {
-
-class QuietUI : public ConsoleUserInterface {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowError(const std::string&) override {}
-};
 
 // Installs a printer whose pages have quarter-inch unprintable edges at 300
 // dpi for the test's lifetime.
@@ -77,22 +75,6 @@ Bytes CarriedStateReport(int pages) {
     }
     return w.Finish();
 }
-
-// A preview over a report held in memory, with no margin, rulers or shadow:
-// the sheet's outline lies on the bitmap's edge.
-struct Preview {
-    explicit Preview(Bytes bytes) : stream(std::move(bytes)) {
-        preview.SetStreamMode(smUser);
-        preview.Stream = &stream;
-        preview.SetScrollBox(&box);
-    }
-    ~Preview() { preview.Finish(); }
-    const Dib& Pixels() const { return preview.PageBitmap()->Pixels(); }
-
-    TMemoryScrollBox box{nullptr, 608, 364};
-    TMemoryStream stream;
-    TFilePreview preview{nullptr};
-};
 
 // Page n as a print job draws it: pages 1 to n - 1 played in order with
 // every drawing suppressed, then page n, on a white 96-dpi page bitmap.
@@ -180,7 +162,7 @@ TEST(PageStartState, APageLooksAsPrintedWhicheverPageWasShownBefore) {
         {"3 twice, as rpt render -p 3", [](TFilePreview& p) { p.PrintPage(3); p.PrintPage(3); }},
     };
     for (const Order& order : orders) {
-        Preview p(report);
+        PagePreview p(report);
         p.preview.Start();
         order.steps(p.preview);
         ASSERT_EQ(p.preview.CurrentPage, 3) << order.name;
@@ -192,7 +174,7 @@ TEST(PageStartState, PageOneShownTwiceStartsFromTheJobStart) {
     const Bytes report = CarriedStateReport(2);
     PrintedPage printed(report);
     const Dib expected = printed.Print(1);
-    Preview p(report);
+    PagePreview p(report);
     p.preview.Start();
     p.preview.RedrawPage();
     EXPECT_EQ(SheetDifference(p.Pixels(), expected), "") << "not bold from the page's own end";
@@ -213,12 +195,12 @@ TEST(PageStartState, AZoomChangeDrawsAnInheritedFontAtTheNewZoom) {
     const Bytes report = w.Finish();
 
     for (double zoom : {50.0, 37.0, 200.0}) {
-        Preview fresh(report);
+        PagePreview fresh(report);
         fresh.preview.SetZoomFactor(zoom);
         fresh.preview.Start();
         fresh.preview.PrintPage(2);
 
-        Preview zoomed(report);
+        PagePreview zoomed(report);
         zoomed.preview.Start();
         zoomed.preview.NextPage();
         zoomed.preview.SetZoomFactor(zoom);
@@ -227,7 +209,7 @@ TEST(PageStartState, AZoomChangeDrawsAnInheritedFontAtTheNewZoom) {
 }
 
 TEST(PreviewStart, AFileWhoseHeaderCannotBeReadLeavesNothingOpen) {
-    QuietUI quiet;
+    const ScopedUserInterface quiet;
     ReportWriter bad('X', 2018);
     bad.Header();
     bad.BeginPage();
@@ -287,10 +269,10 @@ TEST(NewJob, StartsFromTheStateOfAFreshEngine) {
     next.EndPage();
     const Bytes report = next.Finish();
 
-    Preview fresh(report);
+    PagePreview fresh(report);
     fresh.preview.Start();
     for (const Bytes& first : before) {
-        QuietUI quiet;
+        const ScopedUserInterface quiet;
         TMemoryStream firstStream(first);
         TMemoryStream stream(report);
         TMemoryScrollBox box(nullptr, 608, 364);
@@ -324,7 +306,7 @@ TEST(PreviewEdges, AreNoneWithAPrinterThatHasEdges) {
     w.Command(Code::Brush).Brush(BrushDesc{0, 0});
     w.Command(Code::Rectangle).Single(1).Single(1).Single(2).Single(2);
     w.EndPage();
-    Preview p(w.Finish());
+    PagePreview p(w.Finish());
     p.preview.Start();
     const TRect ink = InkBox(p.Pixels(), TRect{1, 1, 815, 1055});
     EXPECT_EQ(ink.Left, 96);
@@ -351,7 +333,7 @@ TEST(FontDescription, ARotationAloneTurnsTheTextOnTheFirstPlay) {
         std::unique_ptr<PrinterWithEdges> printer;
         if (withPrinter)
             printer = std::make_unique<PrinterWithEdges>();
-        Preview p(report);
+        PagePreview p(report);
         p.preview.Start();
         const Dib first = p.Pixels();
         const TRect ink = InkBox(first, TRect{150, 380, 300, 500});
@@ -422,7 +404,7 @@ TEST(PageStartState, ARecordClaimingAFarNumberStartsFromTheRecordsBeforeIt) {
     w.BeginPage(PageRecord{30000});
     Text(w, 1, "Far", 1);
     w.EndPage();
-    Preview p(w.Finish());
+    PagePreview p(w.Finish());
     p.preview.Start();
     p.preview.NextPage();
     EXPECT_EQ(p.preview.CurrentPage, 30000);

@@ -1,6 +1,9 @@
 #include "preview/TFilePreview.h"
 
+#include "PagePreview.h"
+
 #include "device/EQuillet.h"
+#include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
 #include "platform/Graphics.h"
 #include "platform/MemoryScrollBox.h"
@@ -13,15 +16,9 @@
 
 using namespace rpt;
 using namespace rpt::fixture;
+using rpt::test::PagePreview;
 
 namespace {
-
-class RecordingUI : public ConsoleUserInterface {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    void ShowError(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
 
 Bytes Report(int pages, float width = 8.5f, float height = 11.0f) {
     ReportWriter w(2018);
@@ -36,29 +33,12 @@ Bytes Report(int pages, float width = 8.5f, float height = 11.0f) {
     return w.Finish();
 }
 
-// A preview over a detached scroll box of the viewer's design size.
-struct Preview {
-    explicit Preview(Bytes bytes, int32_t boxWidth = 608, int32_t boxHeight = 364)
-        : box(nullptr, boxWidth, boxHeight), stream(std::move(bytes)) {
-        preview.SetStreamMode(smUser);
-        preview.Stream = &stream;
-        preview.SetScrollBox(&box);
-    }
-    ~Preview() { preview.Finish(); }
-    const Dib& Pixels() const { return preview.PageBitmap()->Pixels(); }
-    uint32_t At(int32_t x, int32_t y) const { return Pixels().At(x, y) & 0xFFFFFF; }
-
-    TMemoryScrollBox box;
-    TMemoryStream stream;
-    TFilePreview preview{nullptr};
-};
-
 constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0xFFFF80, kSilver = 0xC0C0C0;
 
 } // namespace
 
 TEST(PreviewFrame, InchRulersFrameAnEightAndAHalfByElevenSheet) {
-    Preview p(Report(1));
+    PagePreview p(Report(1));
     p.preview.RulerType = rtBothIn;
     p.preview.Start();
     ASSERT_EQ(p.Pixels().Width, 836);
@@ -88,7 +68,7 @@ TEST(PreviewFrame, InchRulersFrameAnEightAndAHalfByElevenSheet) {
 }
 
 TEST(PreviewFrame, ShadowFallsRightAndBelowWithBoxColouredCorners) {
-    Preview p(Report(1));
+    PagePreview p(Report(1));
     p.box.SetColor(0x808080);
     p.preview.SetShadowDepth(4);
     p.preview.Start();
@@ -103,7 +83,7 @@ TEST(PreviewFrame, ShadowFallsRightAndBelowWithBoxColouredCorners) {
 }
 
 TEST(PreviewFrame, GridLinesEveryGridStepAtTheZoom) {
-    Preview p(Report(1));
+    PagePreview p(Report(1));
     p.preview.GridHoriz = 1;
     p.preview.SetZoomFactor(50);
     p.preview.Start();
@@ -114,7 +94,7 @@ TEST(PreviewFrame, GridLinesEveryGridStepAtTheZoom) {
 }
 
 TEST(PreviewFrame, MarginPlacesTheImageAndScrollPositionsSurvivePages) {
-    Preview p(Report(3));
+    PagePreview p(Report(3));
     p.preview.MarginPercent = 2.5;
     p.preview.Start();
     EXPECT_EQ(p.preview.PageImage()->Left(), 20);
@@ -128,7 +108,7 @@ TEST(PreviewFrame, MarginPlacesTheImageAndScrollPositionsSurvivePages) {
 }
 
 TEST(PreviewZoom, ValuesAreHeldToTheRangeAndNegativeOnesFit) {
-    Preview p(Report(1));
+    PagePreview p(Report(1));
     p.preview.MarginPercent = 2.5;
     struct Case {
         double value, expected;
@@ -160,7 +140,7 @@ TEST(PreviewZoom, ValuesAreHeldToTheRangeAndNegativeOnesFit) {
 
 TEST(PreviewZoom, FittingIntoATooSmallBoxGivesTheSmallestZoom) {
     for (const auto method : {mmFixed, mmScaled}) {
-        Preview p(Report(1), 30, 20);
+        PagePreview p(Report(1), {.BoxWidth = 30, .BoxHeight = 20});
         p.preview.MarginPercent = 2.5;
         p.preview.MarginMethod = method;
         p.preview.Start();
@@ -173,7 +153,7 @@ TEST(PreviewZoom, FittingIntoATooSmallBoxGivesTheSmallestZoom) {
 }
 
 TEST(PreviewPages, SteppingStopsAtTheEndsOfTheChain) {
-    Preview p(Report(5));
+    PagePreview p(Report(5));
     std::vector<int32_t> shown;
     p.preview.OnPageChange = [&](TFilePreview& sender) { shown.push_back(sender.CurrentPage); };
     p.preview.Start();
@@ -187,9 +167,7 @@ TEST(PreviewPages, SteppingStopsAtTheEndsOfTheChain) {
 }
 
 TEST(PreviewOptions, MonochromeAndShadowsRefuseEachOther) {
-    auto ui = std::make_unique<RecordingUI>();
-    RecordingUI* recorded = ui.get();
-    auto previous = SetUserInterface(std::move(ui));
+    const ScopedUserInterface ui;
     TFilePreview preview(nullptr);
     preview.SetShadowDepth(5);
     preview.SetMonochrome(true);
@@ -198,11 +176,10 @@ TEST(PreviewOptions, MonochromeAndShadowsRefuseEachOther) {
     preview.SetMonochrome(true);
     preview.SetShadowDepth(5);
     EXPECT_EQ(preview.ShadowDepth(), 0);
-    EXPECT_EQ(recorded->messages,
+    EXPECT_EQ(ui->Messages,
               (std::vector<std::string>{
                   "Monochrome not allowed while shadows are in effect.\rChange ShadowDepth to 0 first",
                   "Shadows not allowed while monochrome in effect.\rChange Monochrome to false first"}));
-    SetUserInterface(std::move(previous));
 }
 
 TEST(PreviewStart, NeedsAScrollBox) {
@@ -217,7 +194,7 @@ TEST(PreviewStart, NeedsAScrollBox) {
 
 TEST(PreviewHostileInput, PageSizesThatMakeNoBitmapAreRefused) {
     for (float width : {0.0f, -3.0f, NAN, 1e9f}) {
-        Preview p(Report(1, width, 11));
+        PagePreview p(Report(1, width, 11));
         EXPECT_THROW(p.preview.Start(), EQuillet) << width;
     }
 }

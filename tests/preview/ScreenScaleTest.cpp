@@ -3,6 +3,8 @@
 // logical pixels.
 #include "preview/TFilePreview.h"
 
+#include "PagePreview.h"
+
 #include "fixture/ReportWriter.h"
 #include "platform/Graphics.h"
 #include "platform/MemoryScrollBox.h"
@@ -15,6 +17,8 @@
 
 using namespace rpt;
 using namespace rpt::fixture;
+using rpt::test::PagePreview;
+using rpt::test::PreviewSetup;
 
 namespace {
 
@@ -37,22 +41,8 @@ Bytes TwoLinesPage(float gap) {
     return w.Finish();
 }
 
-struct ScaledPreview {
-    ScaledPreview(Bytes bytes, double ratio) : box(nullptr, 608, 364), stream(std::move(bytes)) {
-        box.SetDevicePixelRatio(ratio);
-        preview.SetStreamMode(smUser);
-        preview.Stream = &stream;
-        preview.SetScrollBox(&box);
-        preview.MarginPercent = 2.5;
-    }
-    ~ScaledPreview() { preview.Finish(); }
-    const Dib& Pixels() const { return preview.PageBitmap()->Pixels(); }
-    uint32_t At(int32_t x, int32_t y) const { return Pixels().At(x, y) & 0xFFFFFF; }
-
-    TMemoryScrollBox box;
-    TMemoryStream stream;
-    TFilePreview preview{nullptr};
-};
+// The preview on a screen of the ratio, with the viewer's margin.
+PreviewSetup Scaled(double ratio) { return {.PixelRatio = ratio, .MarginPercent = 2.5}; }
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -68,7 +58,7 @@ TEST(PreviewScreenScale, TwoLinesAPixelApartStaySeparateOnAScaledScreen) {
     } cases[] = {{2, 1.0f / 96, 192}, {1.5, 1.0f / 72, 144}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratio);
-        ScaledPreview p(TwoLinesPage(c.gap), c.ratio);
+        PagePreview p(TwoLinesPage(c.gap), Scaled(c.ratio));
         p.preview.Start();
         EXPECT_EQ(p.preview.XDPI, c.dpi);
         EXPECT_EQ(p.preview.YDPI, c.dpi);
@@ -85,14 +75,14 @@ TEST(PreviewScreenScale, TwoLinesAPixelApartStaySeparateOnAScaledScreen) {
 }
 
 TEST(PreviewScreenScale, FittingZoomsMarginAndScrollRangesAreThoseOfAnUnscaledScreen) {
-    ScaledPreview plain(EmptyPage(), 1);
+    PagePreview plain(EmptyPage(), Scaled(1));
     plain.preview.RulerType = rtBothCm;
     plain.preview.Start();
     const double width = plain.preview.ZoomPageWidthFactor();
     const double page = plain.preview.ZoomPageFactor();
     for (double ratio : {1.25, 1.5, 2.0}) {
         SCOPED_TRACE(ratio);
-        ScaledPreview p(EmptyPage(), ratio);
+        PagePreview p(EmptyPage(), Scaled(ratio));
         p.preview.RulerType = rtBothCm;
         p.preview.Start();
         EXPECT_DOUBLE_EQ(p.preview.ZoomPageWidthFactor(), width);
@@ -123,8 +113,8 @@ TEST(PreviewScreenScale, FittingZoomsMarginAndScrollRangesAreThoseOfAnUnscaledSc
 TEST(PreviewScreenScale, FrameAtRatioTwoIsTheUnscaledFrameAtTwiceTheResolution) {
     for (TRulerType rulers : {rtNone, rtBothIn}) {
         SCOPED_TRACE(int(rulers));
-        ScaledPreview plain(EmptyPage(), 1), scaled(EmptyPage(), 2);
-        for (ScaledPreview* p : {&plain, &scaled}) {
+        PagePreview plain(EmptyPage(), Scaled(1)), scaled(EmptyPage(), Scaled(2));
+        for (PagePreview* p : {&plain, &scaled}) {
             p->preview.RulerType = rulers;
             p->preview.GridHoriz = 0.5;
             p->preview.GridVert = 1;
@@ -147,7 +137,7 @@ TEST(PreviewScreenScale, FrameAtRatioTwoIsTheUnscaledFrameAtTwiceTheResolution) 
 }
 
 TEST(PreviewScreenScale, APageAfterAMoveToAScreenOfAnotherScaleIsPlayedAtThatScreensResolution) {
-    ScaledPreview p(EmptyPage(), 1);
+    PagePreview p(EmptyPage(), Scaled(1));
     p.preview.Start();
     const double fit = p.preview.ZoomPageWidthFactor();
     auto& image = dynamic_cast<TMemoryImage&>(*p.preview.PageImage());

@@ -2,6 +2,8 @@
 // each zoom, and what the font and code page make of the bytes.
 #include "preview/TFilePreview.h"
 
+#include "PagePreview.h"
+
 #include "fixture/ReportWriter.h"
 #include "platform/Graphics.h"
 #include "platform/MemoryScrollBox.h"
@@ -55,18 +57,12 @@ void Text(ReportWriter& w, Code code, float x, float y, const std::string& text)
     w.Command(code).Single(y).String(text).Single(x);
 }
 
-struct PagePreview {
-    explicit PagePreview(Bytes bytes, double zoom = 100)
-        : box(nullptr, 608, 364), stream(std::move(bytes)) {
-        preview.SetStreamMode(smUser);
-        preview.Stream = &stream;
-        preview.SetScrollBox(&box);
+// A page played at a zoom, with the ink probes of these tests.
+struct TextPreview : test::PagePreview {
+    explicit TextPreview(Bytes bytes, double zoom = 100) : PagePreview(std::move(bytes)) {
         preview.SetZoomFactor(zoom);
         preview.Start();
     }
-    ~PagePreview() { preview.Finish(); }
-    const Dib& Pixels() const { return preview.PageBitmap()->Pixels(); }
-    uint32_t At(int32_t x, int32_t y) const { return Pixels().At(x, y) & 0xFFFFFF; }
     // Device pixel of an inch position at the zoom: the preview's conversion.
     int32_t Dev(double inches) const { return Round(inches * preview.GetZoomFactor() / 100 * 96); }
     // The ink inside a band of rows, away from the sheet's outline.
@@ -95,9 +91,6 @@ struct PagePreview {
         return rows;
     }
 
-    TMemoryScrollBox box;
-    TMemoryStream stream;
-    TFilePreview preview{nullptr};
 };
 
 // The same characters drawn by Qt itself in the face and pixel size the
@@ -138,7 +131,7 @@ std::vector<std::string> QtMask(const QString& text, int pixelSize) {
 
 TEST(TextPixels, BaselineLiesOnePixelBelowTheConvertedCursorAtEveryZoom) {
     for (double zoom : {50.0, 100.0, 150.0, 200.0}) {
-        PagePreview p(
+        TextPreview p(
             TextReport([](ReportWriter& w) { Text(w, Code::PrintLeft, 1.0f, 2.0f, "HHH"); }), zoom);
         const Ink ink = p.InkIn(0, INT_MAX);
         ASSERT_FALSE(ink.Empty()) << zoom;
@@ -170,7 +163,7 @@ TEST(TextPixels, TopBottomAndScriptPlacementFollowTheLine) {
         {"subscript", Code::Subscript, 1, kBottom, 2.05},
     };
     for (const Case& c : cases) {
-        PagePreview p(TextReport([&](ReportWriter& w) {
+        TextPreview p(TextReport([&](ReportWriter& w) {
             w.Command(Code::LineMetrics).Single(0.2f).Single(0.05f).Single(0.3f);
             w.Command(c.command).Byte(c.value);
             Text(w, Code::PrintLeft, 1.0f, 2.0f, "HHH");
@@ -199,7 +192,7 @@ TEST(TextPixels, RightAndCentreAlignmentAreExactAtEveryZoom) {
     const std::string text = "Hamburg";
     const float left = 1.0f, right = 5.0f, centre = 3.3f;
     for (double zoom : {50.0, 100.0, 150.0, 200.0}) {
-        PagePreview p(TextReport([&](ReportWriter& w) {
+        TextPreview p(TextReport([&](ReportWriter& w) {
                           Text(w, Code::PrintLeft, left, 1.0f, text);
                           Text(w, Code::PrintRight, right, 2.0f, text);
                           Text(w, Code::PrintCenter, centre, 3.0f, text);
@@ -227,7 +220,7 @@ TEST(TextPixels, FormattedCentredTextStartsAtTheSamePagePositionAtEveryZoom) {
                              "B0\x04"
                              " plain again";
     auto inkLeft = [&](double zoom) {
-        PagePreview p(
+        TextPreview p(
             TextReport([&](ReportWriter& w) { Text(w, Code::PrintCenter, 4.0f, 2.0f, text); }),
             zoom);
         const Ink ink = p.InkIn(0, INT_MAX);
@@ -255,7 +248,7 @@ TEST(TextPixels, FormattedRightAlignedTextEndsAtItsXAtEveryZoom) {
                                   "B0\x04"
                                   "Hamburg";
     for (double zoom : {50.0, 100.0, 150.0, 200.0}) {
-        PagePreview p(TextReport([&](ReportWriter& w) {
+        TextPreview p(TextReport([&](ReportWriter& w) {
                           Text(w, Code::PrintRight, 6.0f, 1.0f, "Hamburg Hamburg");
                           Text(w, Code::PrintRight, 6.0f, 2.0f, formatted);
                       }),
@@ -271,7 +264,7 @@ TEST(TextPixels, JustifiedTextFillsItsWidthAtEveryZoom) {
     // "Hamburg" right-aligned on the block's end shows where the block's last
     // word must end.
     for (double zoom : {50.0, 100.0, 200.0}) {
-        PagePreview p(TextReport([&](ReportWriter& w) {
+        TextPreview p(TextReport([&](ReportWriter& w) {
                           Text(w, Code::PrintRight, 5.0f, 1.0f, "Hamburg");
                           w.Command(Code::PrintBlock)
                               .Single(2.0f)
@@ -323,7 +316,7 @@ TEST(TextPixels, RotatedTextTurnsAboutItsReferencePoint) {
          }},
     };
     for (const Case& c : cases) {
-        PagePreview p(TextReport([&](ReportWriter& w) {
+        TextPreview p(TextReport([&](ReportWriter& w) {
             w.Command(Code::FontRotation).Int16(c.degrees);
             Text(w, Code::PrintLeft, 4.0f, 5.0f, "HHHHHH");
         }));
@@ -335,7 +328,7 @@ TEST(TextPixels, RotatedTextTurnsAboutItsReferencePoint) {
 }
 
 // The longest run of ink in one row of a box.
-int32_t LongestInkRun(const PagePreview& p, int32_t y, int32_t left, int32_t right) {
+int32_t LongestInkRun(const TextPreview& p, int32_t y, int32_t left, int32_t right) {
     int32_t best = 0, run = 0;
     for (int32_t x = left; x <= right; ++x) {
         run = IsInk(p.Pixels().At(x, y)) ? run + 1 : 0;
@@ -356,10 +349,10 @@ TEST(TextPixels, UnderlineAndStrikeOutComeFromTheFont) {
                  {Code::StrikeOut, false, 50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
-        PagePreview plain(
+        TextPreview plain(
             TextReport([](ReportWriter& w) { Text(w, Code::PrintLeft, 1.0f, 2.0f, "iiii"); }),
             c.zoom);
-        PagePreview styled(TextReport([&](ReportWriter& w) {
+        TextPreview styled(TextReport([&](ReportWriter& w) {
                                w.Command(c.style).Byte(1);
                                Text(w, Code::PrintLeft, 1.0f, 2.0f, "iiii");
                            }),
@@ -389,7 +382,7 @@ TEST(TextPixels, UnderlineAndStrikeOutComeFromTheFont) {
 
 TEST(TextPixels, OpaqueBackgroundFillsTheTextCellInTheBackgroundColour) {
     // Colours are stored blue-green-red: 0x0000FF is red, 0xFF0000 blue.
-    PagePreview p(TextReport([](ReportWriter& w) {
+    TextPreview p(TextReport([](ReportWriter& w) {
         w.Command(Code::BackMode).Byte(1);
         w.Command(Code::BackColor).Int32(0x0000FF);
         w.Command(Code::FontColor).Int32(0xFF0000);
@@ -431,7 +424,7 @@ TEST(TextPixels, CodePagesDrawTheirOwnCharacters) {
         {"\xE1\xE2\xE3", 161, QStringLiteral(u"αβγ")},
     };
     for (const Case& c : cases) {
-        PagePreview p(TextReport([&](ReportWriter& w) {
+        TextPreview p(TextReport([&](ReportWriter& w) {
             w.Command(Code::FontCharset).Byte(c.charset);
             Text(w, Code::PrintLeft, 1.0f, 2.0f, c.bytes);
         }));
@@ -443,7 +436,7 @@ TEST(TextPixels, CodePagesDrawTheirOwnCharacters) {
 }
 
 TEST(TextPixels, UnknownFaceFallsBackAndStillDraws) {
-    PagePreview p(TextReport([](ReportWriter& w) { Text(w, Code::PrintLeft, 1.0f, 2.0f, "HHH"); },
+    TextPreview p(TextReport([](ReportWriter& w) { Text(w, Code::PrintLeft, 1.0f, 2.0f, "HHH"); },
                              "No Such Face Anywhere"));
     const Ink ink = p.InkIn(0, INT_MAX);
     ASSERT_FALSE(ink.Empty());
@@ -461,9 +454,9 @@ TEST(TextPixels, ZoomChangedWhilePreviewingDrawsAsAFreshPreviewAtThatZoom) {
                  "again");
         });
     };
-    PagePreview changed(report(), 100);
+    TextPreview changed(report(), 100);
     changed.preview.SetZoomFactor(150);
-    PagePreview fresh(report(), 150);
+    TextPreview fresh(report(), 150);
     const Ink a = changed.InkIn(0, INT_MAX), b = fresh.InkIn(0, INT_MAX);
     ASSERT_FALSE(a.Empty());
     EXPECT_EQ(changed.Mask(a), fresh.Mask(b));

@@ -29,7 +29,8 @@ TEST(RptPdfCommand, WritesTheReportAsPdfWithoutAnyPrinter) {
     const PdfFacts pdf = InspectPdf(output);
     EXPECT_EQ(pdf.Pages, 3);
     EXPECT_EQ(pdf.PageSizes, (std::vector<std::string>{"612 x 792", "612 x 792", "792 x 612"}));
-    EXPECT_EQ(pdf.EmbeddedFonts, (std::vector<std::string>{"LiberationSans"}));
+    ASSERT_EQ(pdf.EmbeddedFonts.size(), 1u);
+    EXPECT_TRUE(pdf.EmbeddedFonts[0].starts_with(ArialFontNamePrefix())) << pdf.EmbeddedFonts[0];
     EXPECT_NE(pdf.Text.find("Page 3 of the sample"), std::string::npos) << pdf.Text;
 }
 
@@ -138,12 +139,7 @@ TEST(RptPrintCommand, UsageErrors) {
 
 class RptPrintOnCups : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (auto reason = CupsTestServer::Unavailable())
-            GTEST_SKIP() << *reason;
-        server_ = std::make_unique<CupsTestServer>();
-        ASSERT_TRUE(server_->Ready()) << server_->Failure();
-    }
+    void SetUp() override { StartCupsServer(server_); }
     ProgramResult Run(const std::vector<std::string>& args) {
         return Rpt(args, {{"CUPS_SERVER", server_->Socket()}});
     }

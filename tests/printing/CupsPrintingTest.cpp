@@ -30,10 +30,9 @@ protected:
     void SetUp() override { StartServer(true); }
 
     void StartServer(bool duplex) {
-        if (auto reason = CupsTestServer::Unavailable())
-            GTEST_SKIP() << *reason;
-        server_ = std::make_unique<CupsTestServer>(duplex);
-        ASSERT_TRUE(server_->Ready()) << server_->Failure();
+        StartCupsServer(server_, duplex);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ReplaceSharedDevice(std::make_unique<TQLDevice>(std::make_unique<CupsPrinterProfile>(),
                                                         std::make_unique<CupsPrinterDriver>()));
     }

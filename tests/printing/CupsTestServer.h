@@ -6,6 +6,9 @@
 // (CUPS_SERVER). Nothing outside the folder is touched.
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -89,5 +92,16 @@ private:
     std::string failure_;
     std::optional<std::string> savedServer_;
 };
+
+// Starts the private scheduler and printer for a test's SetUp into
+// `server`; where the programs are missing here the test is skipped, and a
+// server that does not come up fails it. A SetUp that goes on afterwards
+// returns first when IsSkipped() or HasFatalFailure().
+inline void StartCupsServer(std::unique_ptr<CupsTestServer>& server, bool duplex = true) {
+    if (auto reason = CupsTestServer::Unavailable())
+        GTEST_SKIP() << *reason;
+    server = std::make_unique<CupsTestServer>(duplex);
+    ASSERT_TRUE(server->Ready()) << server->Failure();
+}
 
 } // namespace rpt::test

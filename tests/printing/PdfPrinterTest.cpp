@@ -56,7 +56,7 @@ TEST_F(PdfPrinterTest, TextIsSelectableInEmbeddedFonts) {
     EXPECT_NE(pdf.Text.find("Page 1 of the sample"), std::string::npos) << pdf.Text;
     EXPECT_NE(pdf.Text.find("Page 2 of the sample"), std::string::npos) << pdf.Text;
     ASSERT_FALSE(pdf.EmbeddedFonts.empty());
-    EXPECT_NE(pdf.EmbeddedFonts.front().find("Liberation"), std::string::npos)
+    EXPECT_TRUE(pdf.EmbeddedFonts.front().starts_with(ArialFontNamePrefix()))
         << pdf.EmbeddedFonts.front();
 }
 

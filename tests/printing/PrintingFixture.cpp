@@ -1,5 +1,7 @@
 #include "printing/PrintingFixture.h"
 
+#include "platform/Font.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -89,6 +91,15 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     result.Out = process.readAllStandardOutput().toStdString();
     result.Err = process.readAllStandardError().toStdString();
     return result;
+}
+
+std::string ArialFontNamePrefix() {
+    LogFont arial;
+    arial.Height = -12;
+    arial.FaceName = "Arial";
+    std::string family = Font::Create(arial)->ActualFamily();
+    std::erase(family, ' ');
+    return family;
 }
 
 PdfFacts InspectPdf(const std::string& path) {

@@ -47,6 +47,11 @@ struct PdfFacts {
 };
 PdfFacts InspectPdf(const std::string& path);
 
+// The name a PDF gives the face that "Arial" resolves to here, without the
+// style: "LiberationSans" where fontconfig substitutes Liberation Sans,
+// "Arial" (of "ArialMT") where the real face is installed.
+std::string ArialFontNamePrefix();
+
 // Output and exit status of a program.
 struct ProgramResult {
     int Status = -1;

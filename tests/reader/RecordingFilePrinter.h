@@ -2,6 +2,7 @@
 // A file printer whose drawing and text operations write one readable line
 // each instead of drawing, on a canvas of its own, so playback tests can check
 // which operation each command reached with which arguments.
+#include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
 #include "platform/Canvas.h"
 #include "platform/Graphics.h"
@@ -153,31 +154,6 @@ private:
     TCanvas canvas_;
 };
 
-// Keeps the boxes the reader shows, for the life of the test.
-class RecordingUserInterface : public UserInterface {
-public:
-    std::vector<std::string> Errors;
-    void ShowMessage(const std::string& text) override { Errors.push_back(text); }
-    void ShowError(const std::string& text) override { Errors.push_back(text); }
-    void ProcessMessages() override {}
-    TCursor Cursor() const override { return TCursor::crDefault; }
-    void SetCursor(TCursor) override {}
-};
-
-class ScopedUserInterface {
-public:
-    ScopedUserInterface() {
-        auto ui = std::make_unique<RecordingUserInterface>();
-        ui_ = ui.get();
-        previous_ = SetUserInterface(std::move(ui));
-    }
-    ~ScopedUserInterface() { SetUserInterface(std::move(previous_)); }
-    RecordingUserInterface& operator*() { return *ui_; }
-    RecordingUserInterface* operator->() { return ui_; }
-
-private:
-    RecordingUserInterface* ui_;
-    std::unique_ptr<UserInterface> previous_;
-};
+using fixture::ScopedUserInterface;
 
 } // namespace rpt::testing

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(ViewerTest, TheApplicationsNameIsItsTitleAndNotAddedToWindowTitles) {
     SetUpApplication();
-    SetUserInterface(std::make_unique<RecordingUserInterface>(Record));
+    SetUserInterface(RecordingUi());
     const QString title = QStringLiteral("Visualizador de Impressão");
     EXPECT_EQ(QCoreApplication::applicationName(), title);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), title);
@@ -58,7 +58,7 @@ TEST_F(ViewerTest, QtsOwnTextsFollowThePortugueseDesktopAndTheWindowsStayAsTheyA
     if (!PortugueseDesktop())
         GTEST_SKIP() << "needs the pt_BR.UTF-8 locale";
     SetUpApplication();
-    SetUserInterface(std::make_unique<RecordingUserInterface>(Record));
+    SetUserInterface(RecordingUi());
     QMessageBox box(QMessageBox::Question, QString(), QString(),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove('&').toStdString(), "Sim");

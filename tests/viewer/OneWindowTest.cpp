@@ -161,10 +161,9 @@ std::string Raster(const std::string& pdf) {
 class OneWindowTest : public ViewerTest {
 protected:
     void SetUp() override {
-        if (auto reason = CupsTestServer::Unavailable())
-            GTEST_SKIP() << *reason;
-        server_ = std::make_unique<CupsTestServer>();
-        ASSERT_TRUE(server_->Ready()) << server_->Failure();
+        StartCupsServer(server_);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         ReplaceSharedDevice(std::make_unique<TQLDevice>(std::make_unique<CupsPrinterProfile>(),
                                                         std::make_unique<CupsPrinterDriver>()));
         ASSERT_FALSE(SharedDevice().Printers().Empty()) << "the private queue is installed";

@@ -16,12 +16,7 @@ namespace {
 // The window printing through the dialog on a private scheduler.
 class ViewerOnCupsTest : public ViewerTest {
 protected:
-    void SetUp() override {
-        if (auto reason = CupsTestServer::Unavailable())
-            GTEST_SKIP() << *reason;
-        server_ = std::make_unique<CupsTestServer>();
-        ASSERT_TRUE(server_->Ready()) << server_->Failure();
-    }
+    void SetUp() override { StartCupsServer(server_); }
     void TearDown() override {
         Form.reset();
         ReplaceSharedDevice(nullptr);

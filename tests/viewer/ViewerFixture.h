@@ -5,6 +5,7 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "fixture/FakePrinter.h"
+#include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
 #include "platform/Convert.h"
 #include "platform/Graphics.h"
@@ -32,30 +33,8 @@
 
 namespace rpt::test {
 
-struct RecordedMessages {
-    std::vector<std::string> Messages;
-    std::vector<std::string> Errors;
-};
-
-// Keeps the texts as UTF-8, so tests compare them as written.
-class RecordingUserInterface : public UserInterface {
-public:
-    explicit RecordingUserInterface(std::shared_ptr<RecordedMessages> record)
-        : record_(std::move(record)) {}
-    void ShowMessage(const std::string& text) override {
-        record_->Messages.push_back(Windows1252ToUtf8(text));
-    }
-    void ShowError(const std::string& text) override {
-        record_->Errors.push_back(Windows1252ToUtf8(text));
-    }
-    void ProcessMessages() override { QCoreApplication::processEvents(); }
-    TCursor Cursor() const override { return cursor_; }
-    void SetCursor(TCursor cursor) override { cursor_ = cursor; }
-
-private:
-    std::shared_ptr<RecordedMessages> record_;
-    TCursor cursor_ = TCursor::crDefault;
-};
+using fixture::RecordedMessages;
+using fixture::RecordingUserInterface;
 
 constexpr const char* kTwoPrinters = R"([DEVICES]
 Laser=winspool,LPT1:
@@ -67,16 +46,18 @@ device=Inkjet,winspool,USB001
 class ViewerTest : public testing::Test {
 protected:
     ViewerTest()
-        : Record(std::make_shared<RecordedMessages>()),
-          PrinterCalls(std::make_shared<fixture::PrinterLog>()),
-          PrinterSetup(std::make_shared<fixture::FakePrinterSetup>()) {
-        previousUi_ = SetUserInterface(std::make_unique<RecordingUserInterface>(Record));
-    }
+        : PrinterCalls(std::make_shared<fixture::PrinterLog>()),
+          PrinterSetup(std::make_shared<fixture::FakePrinterSetup>()) {}
 
     ~ViewerTest() override {
         Form.reset();
         ReplaceSharedDevice(nullptr);
-        SetUserInterface(std::move(previousUi_));
+    }
+
+    // Another recording interface into the same record, for a test that
+    // replaces the one installed.
+    std::unique_ptr<UserInterface> RecordingUi() const {
+        return std::make_unique<RecordingUserInterface>(Record, ProcessEvents);
     }
 
     // Installs printers before the window is made (its components take the
@@ -158,7 +139,16 @@ protected:
 
     // Named apart from the application, whose name the start-up changes.
     QTemporaryDir Dir{QDir::tempPath() + QStringLiteral("/test_viewer-XXXXXX")};
-    std::shared_ptr<RecordedMessages> Record;
+
+private:
+    // The window's events go on while the engine waits, as they do under
+    // the real interface.
+    static void ProcessEvents() { QCoreApplication::processEvents(); }
+    // Installed first and put back last, after the window has gone.
+    fixture::ScopedUserInterface ui_{ProcessEvents};
+
+protected:
+    std::shared_ptr<RecordedMessages> Record = ui_.Record();
     std::shared_ptr<fixture::PrinterLog> PrinterCalls;
     std::shared_ptr<fixture::FakePrinterSetup> PrinterSetup;
     std::unique_ptr<TPreviewForm> Form;
@@ -168,8 +158,6 @@ private:
     // top of the page.
     static constexpr int kNumberBits = 12;
     static constexpr float kBitsLeft = 0.5f, kBitsTop = 0.5f, kBitPitch = 0.25f, kBitSize = 0.2f;
-
-    std::unique_ptr<UserInterface> previousUi_;
 };
 
 } // namespace rpt::test
