@@ -2,6 +2,7 @@
 
 #include "device/EQuillet.h"
 #include "fixture/ReportWriter.h"
+#include "reader/TReportScanner.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,24 @@ TEST(GotoPage, RaisesTheReaderErrorWhenTheLinksLoop) {
         }
         EXPECT_TRUE(p.Aborted);
     }
+}
+
+// The listings walk the chain with the playback's guard: every record once,
+// then the reader's error where a link comes back.
+TEST(ReportScanner, RaisesTheReaderErrorWhenTheNextLinksLoop) {
+    ReportWriter w = FivePages();
+    w.PatchInt32(w.NextLinkAt(2), w.PageOffset(0));
+    RecordingFilePrinter p;
+    p.Load(w.Finish());
+    std::vector<int32_t> listed;
+    try {
+        TReportScanner(p).Scan([&](const TPageInfo& page) { listed.push_back(page.Number); },
+                               nullptr);
+        FAIL() << "the walk ended";
+    } catch (const EQuillet& e) {
+        EXPECT_STREQ(e.what(), "Unexpected code found in report file.");
+    }
+    EXPECT_EQ(listed, (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST(GotoPage, RefusesALinkToSomethingOtherThanAPageRecord) {
