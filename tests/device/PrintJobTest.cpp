@@ -1,6 +1,7 @@
 #include "DeviceFixture.h"
 
 #include "device/EQuillet.h"
+#include "fixture/RecordingUserInterface.h"
 #include "platform/UserInterface.h"
 
 #include <gtest/gtest.h>
@@ -114,29 +115,9 @@ TEST_F(PrintJob, JobCallsOutsideAJobAreRefused) {
     EXPECT_TRUE(fake.Log->Calls.empty());
 }
 
-class CountingUserInterface : public ConsoleUserInterface {
-public:
-    explicit CountingUserInterface(int& count) : count_(count) {}
-    void ProcessMessages() override { ++count_; }
-
-private:
-    int& count_;
-};
-
-// Installs a front end for its lifetime.
-class UserInterfaceGuard {
-public:
-    explicit UserInterfaceGuard(std::unique_ptr<UserInterface> ui)
-        : saved_(SetUserInterface(std::move(ui))) {}
-    ~UserInterfaceGuard() { SetUserInterface(std::move(saved_)); }
-
-private:
-    std::unique_ptr<UserInterface> saved_;
-};
-
 TEST_F(PrintJob, TheInstalledAbortProcedureLetsMessagesRunAndContinuesTheJob) {
     int processed = 0;
-    UserInterfaceGuard guard(std::make_unique<CountingUserInterface>(processed));
+    const fixture::ScopedUserInterface ui([&] { ++processed; });
     fake.Device->BeginJob();
     ASSERT_TRUE(fake.Driver->AbortProc);
     EXPECT_TRUE(fake.Driver->AbortProc(0));

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include "engine/TTextControl.h"
+#include "fixture/RecordingUserInterface.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
 #include "platform/UserInterface.h"
@@ -213,26 +214,16 @@ public:
     std::string Text = "(none)";
 };
 
-class CountingUserInterface : public ConsoleUserInterface {
-public:
-    explicit CountingUserInterface(int& count) : count_(count) {}
-    void ProcessMessages() override { ++count_; }
-
-private:
-    int& count_;
-};
-
 class StatusLine : public NoPrinterTest {
 protected:
-    StatusLine() : saved_(SetUserInterface(std::make_unique<CountingUserInterface>(processed_))) {}
-    ~StatusLine() override { SetUserInterface(std::move(saved_)); }
     std::string Status(const std::string& format) {
         report_.StatusFormat = format;
         report_.UpdateStatus();
         return label_.Text;
     }
     int processed_ = 0;
-    std::unique_ptr<UserInterface> saved_;
+    // Counts the waits for events the status line asks for.
+    const fixture::ScopedUserInterface ui_{[this] { ++processed_; }};
     CaptionLabel label_{nullptr};
     TestReport report_{nullptr};
 };
