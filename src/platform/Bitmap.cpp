@@ -65,6 +65,8 @@ void TBitmap::SetMonochrome(bool value) {
 }
 
 TCanvas& TBitmap::Canvas() {
+    // What is drawn on the canvas changes the pixels a JPEG file gave.
+    dib_.Jpeg.reset();
     if (!canvas_)
         canvas_ = std::make_unique<TCanvas>();
     if (!context_) {
@@ -89,6 +91,7 @@ void TBitmap::Remake() {
         canvas_->SetHandle(nullptr);
     context_.reset();
     if (monochrome_) {
+        dib_.Jpeg.reset();
         RasterDeviceContext reducer(dib_, 96, 96);
         reducer.ReduceToMonochrome();
     }

@@ -3,6 +3,8 @@
 // 0xAARRGGBB; alpha matters only where `HasAlpha` is set (icons).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace rpt {
@@ -12,6 +14,10 @@ struct Dib {
     int32_t Height = 0;
     bool HasAlpha = false;
     std::vector<uint32_t> Pixels;
+    // The JPEG file the pixels were decoded from, as it came, while they
+    // are exactly its pixels: a device that stores images (PDF) keeps the
+    // file instead of the pixels. Whatever changes the pixels drops it.
+    std::shared_ptr<const std::string> Jpeg;
 
     Dib() = default;
     Dib(int32_t width, int32_t height, uint32_t fill = 0xFFFFFFFFu)

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/ImageFileFormat.h"
+#include "platform/PdfJpegImages.h"
 #include "platform/PngWriter.h"
 #include "platform/TextCodec.h"
 
@@ -128,6 +129,10 @@ bool DecodeImage(std::string_view bytes, Dib& pixels) {
         return false;
     image = image.convertToFormat(QImage::Format_RGB32);
     Dib out(image.width(), image.height());
+    if (std::strcmp(format, "jpeg") == 0)
+        if (const std::optional<JpegLayout> layout = ReadJpegLayout(bytes);
+            layout && layout->Width == out.Width && layout->Height == out.Height)
+            out.Jpeg = std::make_shared<const std::string>(bytes);
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(&out.Pixels[static_cast<size_t>(y) * out.Width], image.constScanLine(y),
                     static_cast<size_t>(out.Width) * 4);

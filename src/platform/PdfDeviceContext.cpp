@@ -20,7 +20,7 @@ void PdfDeviceContext::AttachPage(QPainter* painter, const TRect& printable) {
         *painter,
         QRect(printable.Left, printable.Top, printable.Right - printable.Left,
               printable.Bottom - printable.Top),
-        conformance_ != PdfConformance::ArchivalA1b);
+        conformance_ != PdfConformance::ArchivalA1b, document_ ? &document_->Jpegs() : nullptr);
     DrawOnPage(surface_.get());
 }
 

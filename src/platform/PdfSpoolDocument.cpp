@@ -1,5 +1,6 @@
 #include "platform/PdfSpoolDocument.h"
 
+#include "platform/PdfJpegImages.h"
 #include "platform/TextCodec.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@ struct PdfSpoolDocument::Impl {
     QBuffer buffer{&bytes};
     QPdfWriter writer{&buffer};
     QPainter painter;
+    PdfJpegImages jpegs;
 };
 
 namespace {
@@ -60,7 +62,8 @@ QPainter& PdfSpoolDocument::StartPage(const PageGeometry& page) {
     }
     impl_->painter.resetTransform();
     impl_->painter.setClipping(false);
-    // Bitmaps go into the document as they are on screen, never as JPEG.
+    // Bitmaps go into the document as they are on screen, never as JPEG
+    // (JPEG photos go in as the files they came as).
     impl_->painter.setRenderHint(QPainter::LosslessImageRendering);
     ++pageCount_;
     pageOpen_ = true;
@@ -75,7 +78,9 @@ std::string PdfSpoolDocument::Finish() {
         return {};
     impl_->painter.end();
     impl_->buffer.close();
-    return impl_->bytes.toStdString();
+    return impl_->jpegs.Substitute(impl_->bytes.toStdString());
 }
+
+PdfJpegImages& PdfSpoolDocument::Jpegs() { return impl_->jpegs; }
 
 } // namespace rpt

@@ -11,6 +11,8 @@ class QPainter;
 
 namespace rpt {
 
+class PdfJpegImages;
+
 // What standard a document keeps to beyond plain PDF.
 enum class PdfConformance {
     Plain,
@@ -37,6 +39,8 @@ public:
     int PageCount() const { return pageCount_; }
     // Ends the document and answers its bytes; empty when no page was made.
     std::string Finish();
+    // The JPEG photos its pages keep as they came.
+    PdfJpegImages& Jpegs();
 
 private:
     struct Impl;

@@ -952,6 +952,16 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
     int64_t sl = source.Left, st = source.Top, sr = source.Right, sb = source.Bottom;
     if (sl == sr || st == sb)
         return;
+    // A JPEG photo drawn whole and as it is goes onto a vector page as the
+    // file itself, not as pixels at the page's resolution.
+    if (Page && dib.Jpeg && rop == SRCCOPY && !Monochrome && !ClipMask && sl == 0 && st == 0 &&
+        sr == dib.Width && sb == dib.Height && dest.Right > dest.Left && dest.Bottom > dest.Top) {
+        SurfacePainter surface(*this);
+        QPainter& painter = surface.Painter();
+        painter.setTransform(World() * surface.Origin());
+        if (Page->DrawJpeg(QtRect(dest.Left, dest.Top, dest.Right, dest.Bottom), dib))
+            return;
+    }
     if (Rotates()) {
         BlitTransformed(dest, source, dib);
         return;

@@ -1,5 +1,8 @@
 #include "platform/VectorPageSurface.h"
 
+#include "platform/Dib.h"
+#include "platform/PdfJpegImages.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,8 +24,8 @@ bool Written(uint32_t pixel) { return (pixel >> 24) != 0; }
 } // namespace
 
 VectorPageSurface::VectorPageSurface(QPainter& painter, const QRect& printable,
-                                     bool imageMasks)
-    : painter_(painter), printable_(printable), imageMasks_(imageMasks) {}
+                                     bool imageMasks, PdfJpegImages* jpegs)
+    : painter_(painter), printable_(printable), imageMasks_(imageMasks), jpegs_(jpegs) {}
 
 VectorPageSurface::~VectorPageSurface() = default;
 
@@ -214,6 +217,20 @@ void VectorPageSurface::DrawImage(const QRectF& target, const QImage& image) {
     painter_.setClipPath(toTarget.map(shape), Qt::IntersectClip);
     painter_.drawImage(target, argb);
     painter_.restore();
+}
+
+} // namespace rpt
+
+namespace rpt {
+
+bool VectorPageSurface::DrawJpeg(const QRectF& target, const Dib& pixels) {
+    if (!jpegs_ || !pixels.Jpeg)
+        return false;
+    const std::optional<JpegLayout> layout = ReadJpegLayout(*pixels.Jpeg);
+    if (!layout)
+        return false;
+    painter_.drawImage(target, jpegs_->Placeholder(pixels.Jpeg, *layout));
+    return true;
 }
 
 } // namespace rpt

@@ -21,6 +21,9 @@ class QPainterPath;
 
 namespace rpt {
 
+struct Dib;
+class PdfJpegImages;
+
 class VectorPageSurface {
 public:
     static constexpr int kBandRows = 128;
@@ -29,7 +32,9 @@ public:
     // pixel (0, 0) of the surface is the printable area's corner. Without
     // `imageMasks` (PDF/A-1 has no transparency) an image's unwritten pixels
     // are clipped away instead of masked.
-    VectorPageSurface(QPainter& painter, const QRect& printable, bool imageMasks = true);
+    // `jpegs`, when given, keeps JPEG photos as they came (DrawJpeg).
+    VectorPageSurface(QPainter& painter, const QRect& printable, bool imageMasks = true,
+                      PdfJpegImages* jpegs = nullptr);
     ~VectorPageSurface();
     VectorPageSurface(const VectorPageSurface&) = delete;
     VectorPageSurface& operator=(const VectorPageSurface&) = delete;
@@ -60,6 +65,10 @@ public:
     // Where masks are not allowed its transparent pixels (alpha below half)
     // are clipped away instead.
     void DrawImage(const QRectF& target, const QImage& image);
+    // Draws the JPEG file the pixels came from on Painter() over `target`,
+    // as the file itself; false (nothing drawn) where the page cannot keep
+    // it so.
+    bool DrawJpeg(const QRectF& target, const Dib& pixels);
 
 private:
     void StartBand(int top);
@@ -73,6 +82,7 @@ private:
     QPainter& painter_;
     QRect printable_;
     bool imageMasks_;
+    PdfJpegImages* jpegs_;
     QRect step_;
     int bandTop_ = 0;
     int bandRows_ = 0;

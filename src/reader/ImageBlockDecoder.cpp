@@ -16,6 +16,7 @@ void DecodeImageBlock(TBaseReport&, TStream& image, const std::string&, TBitmap&
         return;
     bitmap.SetSize(decoded.Width, decoded.Height);
     std::copy(decoded.Pixels.begin(), decoded.Pixels.end(), bitmap.MutablePixels().Pixels.begin());
+    bitmap.MutablePixels().Jpeg = std::move(decoded.Jpeg);
 }
 
 } // namespace rpt

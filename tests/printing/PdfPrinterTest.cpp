@@ -1,5 +1,6 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
+#include "fixture/BmpFile.h"
 #include "platform/PdfFilePrinterDriver.h"
 #include "platform/PrintJobSink.h"
 #include "printing/PrintingFixture.h"
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 
 #include <functional>
 
@@ -164,6 +168,84 @@ TEST_F(PdfPrinterTest, RawPrinterDataIsCountedAndLeftOutOfTheDocument) {
     QFile file(QString::fromStdString(output_));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("raw bytes"));
+}
+
+// A photo-like picture (smooth colours with grain) as a JPEG file.
+fixture::Bytes PhotoJpeg(int width, int height) {
+    QImage photo(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            photo.setPixel(x, y, qRgb(40 + x * 180 / width + (x * 7 + y * 13) % 17,
+                                      60 + y * 150 / height + (x * 11 + y * 5) % 13,
+                                      200 - x * 100 / width));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(75);
+    EXPECT_TRUE(writer.write(photo));
+    return fixture::Bytes(bytes.begin(), bytes.end());
+}
+
+// An image block that came as a JPEG photo reaches the PDF as that file,
+// byte for byte (DCTDecode), on every page that shows it, instead of as
+// pixels at the printer's resolution; a bitmap stays lossless.
+TEST_F(PdfPrinterTest, JpegImageBlockKeepsItsFileAndBitmapsStayLossless) {
+    using fixture::Code;
+    const fixture::Bytes jpeg = PhotoJpeg(160, 120);
+    const fixture::Bytes bitmap = fixture::BmpFile(40, 30, 24, [](int32_t x, int32_t y) {
+        return static_cast<uint32_t>((x * 6) << 16 | (y * 8) << 8 | ((x + y) % 2) * 255);
+    });
+    fixture::ReportWriter writer(2018);
+    writer.Header();
+    for (int page = 0; page < 2; ++page) {
+        writer.BeginPage();
+        writer.Command(Code::Image).ImageBlock(jpeg, "JPG", 1, 1, 3, 2.5f);
+        writer.Command(Code::Image).ImageBlock(bitmap, "BMP", 4, 1, 6, 2.5f);
+        writer.EndPage();
+    }
+    PrintFile(writer.Finish());
+
+    const std::string list = RunProgram("pdfimages", {"-list", output_}).Out;
+    std::vector<QStringList> rows;
+    for (const QString& line : QString::fromStdString(list).split('\n').mid(2))
+        if (const QStringList columns = line.split(' ', Qt::SkipEmptyParts); columns.size() > 10)
+            rows.push_back(columns);
+    // page num type width height color comp bpc enc interp object ...
+    std::vector<QString> jpegObjects;
+    for (const QStringList& row : rows) {
+        if (row[8] == "jpeg") {
+            EXPECT_EQ(row[3] + "x" + row[4], "160x120") << list;
+            jpegObjects.push_back(row[10]);
+        } else {
+            EXPECT_EQ(row[8], "image") << list;
+        }
+    }
+    ASSERT_EQ(jpegObjects.size(), 2u) << list;
+    EXPECT_EQ(jpegObjects[0], jpegObjects[1]) << "stored once";
+
+    QFile file(QString::fromStdString(output_));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    const QByteArray original(reinterpret_cast<const char*>(jpeg.data()),
+                              static_cast<qsizetype>(jpeg.size()));
+    EXPECT_EQ(pdf.count(original), 1);
+    // Text, pages and the rest of the document stay whole around it.
+    const PdfFacts facts = InspectPdf(output_);
+    EXPECT_EQ(facts.Pages, 2);
+    EXPECT_LT(pdf.size(), static_cast<qsizetype>(jpeg.size()) + 60000);
+
+    // The photo shows where the report puts it: at 50 dpi, x 50..150, y 50..125.
+    ScratchDir pictures;
+    RunProgram("pdftoppm", {"-r", "50", "-f", "1", "-l", "1", "-png", "-singlefile", output_,
+                            pictures.Path("page")});
+    const QImage page(QString::fromStdString(pictures.Path("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const QRgb middle = page.pixel(100, 87);
+    EXPECT_NEAR(qRed(middle), 40 + 90 + 8, 24);
+    EXPECT_NEAR(qGreen(middle), 60 + 75 + 6, 24);
+    EXPECT_NEAR(qBlue(middle), 150, 24);
+    EXPECT_EQ(page.pixel(45, 87) & 0xFFFFFF, 0xFFFFFFu);
 }
 
 TEST_F(PdfPrinterTest, NoSelectedPageWritesNoFile) {
