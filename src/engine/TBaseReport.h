@@ -440,6 +440,9 @@ private:
     };
 
     void SetStyle(TFontStyle style, bool value);
+    // The font's height in inches and points (at ScaleY), kept exactly in
+    // the record; the canvas font takes whole pixels, at least `smallest`.
+    void SetExactFontHeight(double inches, double points, int32_t smallest);
     void SaveEngineFields(TJobState& state) const;
     void PrintInCell(const std::string& text);
 

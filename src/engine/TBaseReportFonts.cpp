@@ -68,13 +68,28 @@ void TBaseReport::SetFontCharset(uint8_t charset) {
 }
 
 void TBaseReport::SetFontSize(double points) {
-    GetCanvas().Font().SetHeight(Round(YDPI * points / 72 * ScaleY * ZoomFactor / 10000));
-    FontChanged();
+    // A size too small for a pixel leaves the canvas font at height 0.
+    const double scaled = points * ScaleY / 100;
+    SetExactFontHeight(scaled / 72, scaled, 0);
 }
 
 void TBaseReport::SetFontHeight(double u) {
-    const int32_t pixels = Round(UnitToInchY(u) * YDPI * ScaleY * ZoomFactor / 10000);
-    GetCanvas().Font().SetHeight(pixels <= 0 ? 1 : pixels);
+    const double inches = UnitToInchY(u) * ScaleY / 100;
+    SetExactFontHeight(inches, inches * 72, 1);
+}
+
+void TBaseReport::SetExactFontHeight(double inches, double points, int32_t smallest) {
+    // The record keeps the height asked for, not the whole pixels of this
+    // device's canvas font: taken back from those, a height would differ
+    // from device to device (11 points are 15 pixels at 96 dpi, 11.25
+    // points read back) and text would be wider on the screen than on paper.
+    const int32_t pixels = Round(YDPI * inches * ZoomFactor / 100);
+    if (pixels > 0 && inches != FontRecord.Height) {
+        FontRecord.Height = inches;
+        FontRecord.Size = points;
+        FontDirty = true;
+    }
+    GetCanvas().Font().SetHeight(pixels <= 0 ? smallest : pixels);
     FontChanged();
 }
 
@@ -224,9 +239,10 @@ void TBaseReport::SelectFont() {
     } else {
         const bool script = record.Superscript || record.Subscript;
         LogFont description;
-        description.Height = script
-                                 ? -Round(ZoomFactor / 100 * (record.Height / kScriptDivisor) * YDPI)
-                                 : -Round(ZoomFactor / 100 * YDPI * record.Height);
+        // The exact size keeps text as wide on the screen as on paper.
+        description.ExactHeight = script ? -(ZoomFactor / 100 * (record.Height / kScriptDivisor) * YDPI)
+                                         : -(ZoomFactor / 100 * YDPI * record.Height);
+        description.Height = Round(description.ExactHeight);
         description.Width = Round(XDPI * record.Width * ZoomFactor / 100);
         description.Escapement = record.Rotation * 10;
         description.Orientation = 0;
@@ -288,12 +304,14 @@ void TBaseReport::ClearFontCache() {
 
 double TBaseReport::TextWidth(const std::string& text) {
     CheckPrinting();
-    int32_t cx = 1;
+    double cx = 1;
     if (text.find('\x01') != std::string::npos) {
         cx = FormattedTextWidth(text);
     } else if (!text.empty()) {
         TSelectedFont selected(*this);
-        cx = GetTextExtent(text).cx;
+        // Unrounded: the next text starts where this one ends on every
+        // device, not where whole pixels of this device put it.
+        cx = GetCanvas().Handle().GetTextWidthExact(text);
         if (cx == 0)
             cx = 1;
     }

@@ -177,6 +177,10 @@ public:
     virtual void ExtTextOut(int32_t x, int32_t y, unsigned options, const TRect* rect,
                             std::string_view bytes) = 0;
     virtual TSize GetTextExtentPoint(std::string_view bytes) = 0;
+    // The width before it is rounded to whole pixels: where text written
+    // after this text starts, so that a run of texts keeps its width from
+    // device to device. A context that knows no better answers the extent.
+    virtual double GetTextWidthExact(std::string_view bytes) { return GetTextExtentPoint(bytes).cx; }
     virtual TextMetric GetTextMetrics() = 0;
     virtual std::vector<uint8_t> EnumFontCharsets(std::string_view faceName) = 0;
 

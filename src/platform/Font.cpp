@@ -8,7 +8,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QRawFont>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <climits>
@@ -31,7 +34,7 @@ uint16_t BigEndian16(const QByteArray& table, int offset) {
 
 // A cell height asks for the em that makes the face's Windows ascent plus
 // descent that tall.
-int EmForCellHeight(QFont font, int64_t cellHeight) {
+double EmForCellHeight(QFont font, double cellHeight) {
     font.setPixelSize(1000);
     QRawFont raw = QRawFont::fromFont(font);
     double ratio = 0;
@@ -48,7 +51,18 @@ int EmForCellHeight(QFont font, int64_t cellHeight) {
         double height = metrics.ascent() + metrics.descent();
         ratio = height > 0 ? 1000.0 / height : 1.0;
     }
-    return std::max(1, Round(static_cast<double>(cellHeight) * ratio));
+    return cellHeight * ratio;
+}
+
+// Text laid out on one line as it is given: no wrapping, no tab stops, left
+// to right as the painter draws it, trailing blanks counted.
+QTextOption OneLine() {
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    return option;
 }
 
 QString DefaultFace(const LogFont& description) {
@@ -93,7 +107,7 @@ const Font::Impl::ByteGlyph* Font::Impl::GlyphOfByte(uint8_t byte) const {
         const QString character = Decode(std::string_view(&c, 1));
         alone = character.size() == 1 && character[0].isPrint() && !character[0].isMark();
         if (alone)
-            Glyphs[byte].Advance = Metrics.horizontalAdvance(character[0]);
+            Glyphs[byte].Advance = std::llround(Shape(character).Advance * 64);
     }
     Known[byte] = alone ? Learnt::Advance : Learnt::NotAlone;
     return alone ? &Glyphs[byte] : nullptr;
@@ -105,13 +119,13 @@ const Font::Impl::ByteGlyph* Font::Impl::InkOfByte(uint8_t byte) const {
         return glyph;
     const char c = static_cast<char>(byte);
     const QChar character = Decode(std::string_view(&c, 1))[0];
-    Glyphs[byte].LeftBearing = Metrics.leftBearing(character);
-    Glyphs[byte].RightBearing = Metrics.rightBearing(character);
+    Glyphs[byte].LeftBearing = Round(Metrics.leftBearing(character) * Scale);
+    Glyphs[byte].RightBearing = Round(Metrics.rightBearing(character) * Scale);
     Known[byte] = Learnt::Bearings;
     return glyph;
 }
 
-std::optional<int64_t> Font::Impl::SumOfAdvances(std::string_view bytes) const {
+std::optional<double> Font::Impl::SumOfAdvances(std::string_view bytes) const {
     if (!Unshaped())
         return std::nullopt;
     int64_t width = 0;
@@ -121,7 +135,111 @@ std::optional<int64_t> Font::Impl::SumOfAdvances(std::string_view bytes) const {
             return std::nullopt;
         width += glyph->Advance;
     }
-    return width;
+    return Pixels(width);
+}
+
+Font::Impl::Shaped Font::Impl::Shape(const QString& text) const {
+    Shaped shaped;
+    if (text.isEmpty())
+        return shaped;
+    QTextLayout layout(text, Qt);
+    layout.setTextOption(OneLine());
+    layout.setCacheEnabled(false);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) {
+        layout.endLayout();
+        return shaped;
+    }
+    line.setLineWidth(0);
+    // A line separator in the text still ends the first line: the rest
+    // follows on the same baseline.
+    double along = 0;
+    const double ascent = line.ascent();
+    std::vector<QTextLine> lines{line};
+    while (true) {
+        QTextLine next = layout.createLine();
+        if (!next.isValid())
+            break;
+        next.setLineWidth(0);
+        lines.push_back(next);
+    }
+    layout.endLayout();
+    for (const QTextLine& each : lines) {
+        for (QGlyphRun run : each.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position = QPointF(position.x() - each.x() + along, position.y() - each.y() - ascent);
+            run.setPositions(positions);
+            shaped.Runs.push_back(std::move(run));
+        }
+        along += each.horizontalAdvance();
+    }
+    shaped.Advance = along;
+    return shaped;
+}
+
+double Font::Impl::ExactWidth(const QString& text) const { return Shape(text).Advance * Scale; }
+
+double Font::Impl::ExactWidth(std::string_view bytes) const {
+    if (bytes.empty())
+        return 0;
+    const std::optional<double> summed = SumOfAdvances(bytes);
+    return summed ? *summed : ExactWidth(Decode(bytes));
+}
+
+int32_t Font::Impl::Width(std::string_view bytes) const { return Round(ExactWidth(bytes)); }
+
+QRawFont Font::Impl::AtExactSize(const QRawFont& font) const {
+    if (Scale == 1 || !font.isValid())
+        return font;
+    for (const auto& [shaped, exact] : ExactFonts)
+        if (shaped == font)
+            return exact;
+    // Fallback faces are few; a font system that made new ones for every
+    // text would only refill the list.
+    if (ExactFonts.size() >= 16)
+        ExactFonts.clear();
+    QRawFont exact = font;
+    exact.setPixelSize(font.pixelSize() * Scale);
+    ExactFonts.emplace_back(font, exact);
+    return exact;
+}
+
+std::vector<QGlyphRun> Font::Impl::Place(const QString& text, QPointF origin) const {
+    Shaped shaped = Shape(text);
+    for (QGlyphRun& run : shaped.Runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position = QPointF(Round(origin.x() + position.x() * Scale), Round(origin.y() + position.y() * Scale));
+        run.setPositions(positions);
+        run.setRawFont(AtExactSize(run.rawFont()));
+    }
+    return std::move(shaped.Runs);
+}
+
+void Font::Impl::Draw(QPainter& painter, QPointF origin, const QString& text) const {
+    for (QGlyphRun& run : Place(text, origin)) {
+        run.setUnderline(false);
+        run.setOverline(false);
+        run.setStrikeOut(false);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    if (!Qt.underline() && !Qt.strikeOut())
+        return;
+    // The lines are drawn here, as wide as the text is measured: Qt would
+    // move a glyph run's lines by the painter's translation a second time.
+    const QFontMetricsF metrics(Qt);
+    const double thickness = std::max(1.0, std::round(metrics.lineWidth() * Scale));
+    const double width = Round(ExactWidth(text));
+    auto line = [&](double below) {
+        painter.fillRect(QRectF(origin.x(), origin.y() + Round(below - thickness / 2), width, thickness),
+                         painter.pen().color());
+    };
+    if (Qt.underline())
+        line(metrics.underlinePos() * Scale);
+    if (Qt.strikeOut())
+        line(-metrics.strikeOutPos() * Scale);
 }
 
 Font::Font(const LogFont& description) : description_(description) {
@@ -143,18 +261,26 @@ Font::Font(const LogFont& description) : description_(description) {
     font.setUnderline(description_.Underline);
     font.setStrikeOut(description_.StrikeOut);
     font.setKerning(false);
-    font.setHintingPreference(QFont::PreferFullHinting);
+    // Hinting that moves glyphs to whole pixels sideways would change their
+    // advances from size to size: only heights are fitted to the pixel grid,
+    // so the advances stay the design's at every size and on every device.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     if (description_.Quality == NONANTIALIASED_QUALITY)
         font.setStyleStrategy(QFont::NoAntialias);
     else if (description_.Quality >= ANTIALIASED_QUALITY)
         font.setStyleStrategy(QFont::PreferAntialias);
 
-    // Height 0 asks for the device's default size, which is the canvas default.
-    int64_t height = description_.Height == 0 ? -13 : description_.Height;
-    int em = height < 0 ? static_cast<int>(std::min<int64_t>(-height, kMaxPixelSize))
-                        : EmForCellHeight(font, std::min<int64_t>(height, kMaxPixelSize));
-    em = std::clamp(em, 1, kMaxPixelSize);
-    font.setPixelSize(em);
+    // Height 0 asks for the device's default size, which is the canvas
+    // default. A height the caller knows more exactly than in whole pixels
+    // is taken as exact.
+    double height = description_.Height == 0 ? -13.0 : static_cast<double>(description_.Height);
+    if (description_.Height != 0 && std::abs(description_.ExactHeight - height) < 1)
+        height = description_.ExactHeight;
+    height = std::clamp<double>(height, -kMaxPixelSize, kMaxPixelSize);
+    double em = height < 0 ? -height : EmForCellHeight(font, height);
+    em = std::clamp<double>(em, 1, kMaxPixelSize);
+    const int whole = std::clamp(Round(em), 1, kMaxPixelSize);
+    font.setPixelSize(whole);
 
     if (description_.Width > 0) {
         QFontMetrics natural(font);
@@ -163,21 +289,32 @@ Font::Font(const LogFont& description) : description_(description) {
         font.setStretch(static_cast<int>(std::clamp<int64_t>(stretch, 1, 4000)));
     }
 
-    impl_ = std::make_unique<Impl>(font);
+    impl_ = std::make_unique<Impl>(font, em / whole);
     impl_->CharSet = description_.CharSet == DEFAULT_CHARSET ? static_cast<uint8_t>(ANSI_CHARSET) : description_.CharSet;
     impl_->Symbols = symbols;
     // A symbol face is of the symbol character set whatever the text asked for.
     if (symbols != SymbolFace::None)
         impl_->CharSet = SYMBOL_CHARSET;
-    const QFontMetrics& metrics = impl_->Metrics;
     TextMetric& text = impl_->Text;
+    const QFontMetrics& metrics = impl_->Metrics;
     text.tmAscent = metrics.ascent();
     text.tmDescent = metrics.descent();
-    text.tmHeight = text.tmAscent + text.tmDescent;
-    text.tmInternalLeading = std::max(0, text.tmHeight - em);
-    text.tmExternalLeading = std::max(0, metrics.leading());
     text.tmAveCharWidth = metrics.averageCharWidth();
     text.tmMaxCharWidth = metrics.maxWidth();
+    if (impl_->Scale != 1) {
+        // The metrics of the exact size, as the glyphs are drawn.
+        QRawFont exact = QRawFont::fromFont(font);
+        if (exact.isValid()) {
+            exact.setPixelSize(em);
+            text.tmAscent = Round(exact.ascent());
+            text.tmDescent = Round(exact.descent());
+            text.tmAveCharWidth = Round(exact.averageCharWidth());
+            text.tmMaxCharWidth = Round(exact.maxCharWidth());
+        }
+    }
+    text.tmHeight = text.tmAscent + text.tmDescent;
+    text.tmInternalLeading = std::max(0, text.tmHeight - Round(em));
+    text.tmExternalLeading = std::max(0, Round(metrics.leading() * impl_->Scale));
     text.tmWeight = weight;
     text.tmCharSet = impl_->CharSet;
 }
@@ -193,12 +330,12 @@ const TextMetric& Font::Metrics() const { return impl_->Text; }
 TSize Font::TextExtent(std::string_view bytes) const {
     if (bytes.empty())
         return TSize{0, impl_->Text.tmHeight};
-    // Measuring is the hot path of layout: sum cached advances where that
-    // gives what shaping the whole string would.
-    if (const std::optional<int64_t> width = impl_->SumOfAdvances(bytes))
-        return TSize{static_cast<int32_t>(std::min<int64_t>(*width, INT32_MAX)), impl_->Text.tmHeight};
-    return TSize{impl_->Metrics.horizontalAdvance(impl_->Decode(bytes)), impl_->Text.tmHeight};
+    // Measuring is the hot path of layout: Width sums cached advances where
+    // that gives what shaping the whole string would.
+    return TSize{impl_->Width(bytes), impl_->Text.tmHeight};
 }
+
+double Font::ExactTextWidth(std::string_view bytes) const { return impl_->ExactWidth(bytes); }
 
 std::string Font::ActualFamily() const { return QFontInfo(impl_->Qt).family().toStdString(); }
 

@@ -22,6 +22,10 @@ constexpr size_t LF_FACESIZE = 32; // including the terminator: 31 characters
 
 struct LogFont {
     int32_t Height = 0; // pixels; negative asks for a character height, positive a cell height
+    // The height before it was rounded to Height, when the caller knows it:
+    // the font is drawn and measured at that size, so text keeps its width
+    // from device to device. Ignored unless within a pixel of Height.
+    double ExactHeight = 0;
     int32_t Width = 0;  // 0: the face's natural width
     int32_t Escapement = 0; // tenths of a degree, counter-clockwise
     int32_t Orientation = 0;
@@ -59,8 +63,11 @@ public:
 
     const LogFont& Description() const { return description_; }
     const TextMetric& Metrics() const;
-    // Unkerned advance width and cell height of the text, in pixels.
+    // Unkerned advance width and cell height of the text, in pixels: the
+    // exact width rounded, which is the width drawn.
     TSize TextExtent(std::string_view bytes) const;
+    // The unrounded width, in pixels: where text continues after it.
+    double ExactTextWidth(std::string_view bytes) const;
     // The face actually used after substitution.
     std::string ActualFamily() const;
 

@@ -889,7 +889,7 @@ void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned option
         return;
     const Font::Impl& font = State.Font->impl();
     QString text = font.Decode(bytes);
-    int width = text.isEmpty() ? 0 : font.Metrics.horizontalAdvance(text);
+    const int32_t width = font.Width(bytes);
     const TextMetric& metrics = font.Text;
     unsigned align = State.TextAlign;
     int64_t originX = x, originY = y;
@@ -928,9 +928,8 @@ void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned option
             painter.fillRect(QRect(dx, baseline - metrics.tmAscent, width, metrics.tmHeight),
                              QColor::fromRgb(ColorToPixel(State.BkColor)));
         if (!text.isEmpty()) {
-            painter.setFont(font.Qt);
             painter.setPen(QColor::fromRgb(ColorToPixel(State.TextColor)));
-            painter.drawText(QPoint(dx, baseline), text);
+            font.Draw(painter, QPointF(dx, baseline), text);
         }
     }
     if (Monochrome)
@@ -1403,6 +1402,8 @@ void RasterDeviceContext::ExtTextOut(int32_t x, int32_t y, unsigned options, con
 TSize RasterDeviceContext::GetTextExtentPoint(std::string_view bytes) {
     return impl_->State.Font->TextExtent(bytes);
 }
+
+double RasterDeviceContext::GetTextWidthExact(std::string_view bytes) { return impl_->State.Font->ExactTextWidth(bytes); }
 
 TextMetric RasterDeviceContext::GetTextMetrics() { return impl_->State.Font->Metrics(); }
 

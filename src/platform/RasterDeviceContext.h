@@ -72,6 +72,7 @@ public:
     void ExtTextOut(int32_t x, int32_t y, unsigned options, const TRect* rect,
                     std::string_view bytes) override;
     TSize GetTextExtentPoint(std::string_view bytes) override;
+    double GetTextWidthExact(std::string_view bytes) override;
     TextMetric GetTextMetrics() override;
     std::vector<uint8_t> EnumFontCharsets(std::string_view faceName) override;
     void StretchDIBits(const TRect& dest, const TRect& source, const Dib& dib,

@@ -330,6 +330,8 @@ TSize RecordingDeviceContext::GetTextExtentPoint(std::string_view bytes) {
     return state_.Font->TextExtent(bytes);
 }
 
+double RecordingDeviceContext::GetTextWidthExact(std::string_view bytes) { return state_.Font->ExactTextWidth(bytes); }
+
 TextMetric RecordingDeviceContext::GetTextMetrics() { return state_.Font->Metrics(); }
 
 std::vector<uint8_t> RecordingDeviceContext::EnumFontCharsets(std::string_view faceName) {

@@ -1,6 +1,7 @@
 #include "platform/TextCollectorDeviceContext.h"
 
 #include "platform/FontImpl.h"
+#include "platform/Rounding.h"
 
 #include <QRectF>
 #include <QTransform>
@@ -102,9 +103,10 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
         summed += glyph ? glyph->Advance : 0;
     }
     const QString drawn = byByte ? QString() : font.Decode(bytes);
-    const double width = byByte            ? static_cast<double>(summed)
+    // The width the text is drawn with: its exact width rounded.
+    const double width = byByte            ? Round(font.Pixels(summed))
                          : drawn.isEmpty() ? 0
-                                           : font.Metrics.horizontalAdvance(drawn);
+                                           : Round(font.ExactWidth(drawn));
 
     const unsigned align = state_.TextAlign;
     double originX = x, originY = y;
@@ -172,11 +174,11 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     if (byByte) {
         // One character a byte.
         for (const char byte : bytes)
-            advances.push_back(static_cast<double>(font.GlyphOfByte(static_cast<uint8_t>(byte))->Advance));
+            advances.push_back(font.Pixels(font.GlyphOfByte(static_cast<uint8_t>(byte))->Advance));
     } else {
         for (qsizetype i = 0; i < drawn.size();) {
             const qsizetype units = drawn[i].isHighSurrogate() && i + 1 < drawn.size() ? 2 : 1;
-            advances.push_back(font.Metrics.horizontalAdvance(drawn.mid(i, units)));
+            advances.push_back(font.ExactWidth(drawn.mid(i, units)));
             i += units;
         }
     }
@@ -210,6 +212,8 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
 }
 
 TSize TextCollectorDeviceContext::GetTextExtentPoint(std::string_view bytes) { return state_.Font->TextExtent(bytes); }
+
+double TextCollectorDeviceContext::GetTextWidthExact(std::string_view bytes) { return state_.Font->ExactTextWidth(bytes); }
 
 TextMetric TextCollectorDeviceContext::GetTextMetrics() { return state_.Font->Metrics(); }
 

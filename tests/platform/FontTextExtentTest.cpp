@@ -1,5 +1,7 @@
 #include "platform/Font.h"
 #include "platform/FontImpl.h"
+#include "platform/RasterDeviceContext.h"
+#include "platform/Rounding.h"
 #include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +48,61 @@ TEST(FontTextExtent, EqualsTheWidthOfTheWholeDecodedString) {
                     SCOPED_TRACE(std::string(c.Face) + " charset " + std::to_string(c.CharSet) +
                                  " height " + std::to_string(height));
                     const Font::Impl& qt = font->impl();
-                    EXPECT_EQ(font->TextExtent(bytes).cx, qt.Metrics.horizontalAdvance(qt.Decode(bytes)))
+                    EXPECT_EQ(font->TextExtent(bytes).cx, Round(qt.ExactWidth(qt.Decode(bytes))))
                         << QString::fromStdString(DecodeToUtf8(bytes, c.CharSet)).toStdString();
                 }
             }
+}
+
+// A line of text is as wide on a 96-dpi screen as on 600-dpi paper: the
+// glyphs take their design advances at the font's exact size, however the
+// height rounds to whole pixels on each device.
+TEST(FontTextExtent, ALineIsAsWideOnTheScreenAsOnPaper) {
+    const std::string line = "fim do per\xEDodo escolar. A ger\xEAncia recomenda manter os estoques de cal\xE7ados.";
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"})
+        for (double points : {7.0, 8.0, 10.0, 11.0, 12.0, 14.0}) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(points) + " pt");
+            auto at = [&](int dpi) {
+                LogFont description;
+                description.FaceName = face;
+                description.ExactHeight = -points * dpi / 72;
+                description.Height = Round(description.ExactHeight);
+                return Font::Create(description);
+            };
+            const double screen = at(96)->TextExtent(line).cx;
+            const double paper = at(600)->TextExtent(line).cx * 96.0 / 600;
+            EXPECT_NEAR(screen, paper, 1.0);
+            EXPECT_NEAR(at(96)->ExactTextWidth(line), screen, 0.5);
+        }
+}
+
+// The width measured is the width drawn: a text's ink ends where its extent
+// says, and a text written at the end of another continues it without a gap.
+TEST(FontTextExtent, TheInkEndsWhereTheExtentSays) {
+    for (double points : {8.0, 11.0, 14.0}) {
+        SCOPED_TRACE(std::to_string(points) + " pt");
+        LogFont description;
+        description.FaceName = "Arial";
+        description.ExactHeight = -points * 96 / 72;
+        description.Height = Round(description.ExactHeight);
+        const HFONT font = Font::Create(description);
+        const std::string text = "Page 1 of the sample IIII";
+        Dib page(800, 60);
+        RasterDeviceContext dc(page, 96, 96);
+        dc.FillRect(TRect{0, 0, 800, 60}, LogBrush{bsSolid, clWhite});
+        dc.SelectFont(font);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(10, 10, text);
+        int right = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 800; ++x)
+                if ((page.At(x, y) & 0xFF) < 128)
+                    right = std::max(right, x);
+        // The last glyph is an I: its stem ends within a pixel or two of its advance.
+        const int end = 10 + font->TextExtent(text).cx;
+        EXPECT_LE(right, end);
+        EXPECT_GE(right, end - 3);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/RasterDeviceContext.h"
 #include "platform/FontImpl.h"
+#include "platform/Rounding.h"
 #include "platform/RasterOperations.h"
 
 #include <gtest/gtest.h>
@@ -330,7 +331,7 @@ TEST(RasterDeviceContext, DecodesTextWithTheFontsCharacterSet) {
     HFONT cyrillic = Arial(-20, 0, 204);
     EXPECT_EQ(western->impl().Decode("\xE3\xE9\xE7\xC7\xF5\x80").toStdString(), "ãéçÇõ€");
     EXPECT_EQ(cyrillic->impl().Decode("\xCF\xF0\xE8\xE2\xE5\xF2").toStdString(), "Привет");
-    EXPECT_EQ(western->TextExtent("\x80").cx, western->impl().Metrics.horizontalAdvance(QString::fromUtf8("€")));
+    EXPECT_EQ(western->TextExtent("\x80").cx, Round(western->impl().ExactWidth(QString::fromUtf8("€"))));
 }
 
 // Near the ends of the 32-bit range each drawing neither crashes nor hangs,

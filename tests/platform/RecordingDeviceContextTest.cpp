@@ -1,5 +1,7 @@
 #include "platform/RecordingDeviceContext.h"
 
+#include "platform/Rounding.h"
+
 #include <gtest/gtest.h>
 
 namespace rpt {
@@ -99,7 +101,10 @@ TEST(RecordingDeviceContext, MeasuresWithTheSelectedFontsRealMetrics) {
     TSize one = dc.GetTextExtentPoint("W");
     TSize two = dc.GetTextExtentPoint("WW");
     EXPECT_GT(one.cx, 20);
-    EXPECT_EQ(two.cx, 2 * one.cx);
+    // Advances are the design's at the font's size, not whole pixels: two
+    // glyphs are twice the exact advance, rounded once.
+    EXPECT_EQ(two.cx, Round(2 * dc.GetTextWidthExact("W")));
+    EXPECT_NEAR(dc.GetTextWidthExact("W"), one.cx, 0.5);
     EXPECT_EQ(one.cy, 47);
     EXPECT_EQ(dc.GetTextExtentPoint("").cx, 0);
     EXPECT_TRUE(dc.Log().size() == 1) << "queries write no line";

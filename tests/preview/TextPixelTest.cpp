@@ -5,6 +5,7 @@
 #include "PagePreview.h"
 
 #include "fixture/ReportWriter.h"
+#include "platform/FontImpl.h"
 #include "platform/Graphics.h"
 #include "platform/MemoryScrollBox.h"
 #include "platform/Rounding.h"
@@ -93,20 +94,19 @@ struct TextPreview : test::PagePreview {
 
 };
 
-// The same characters drawn by Qt itself in the face and pixel size the
-// preview asks for, as an ink mask cropped to the ink.
+// The expected characters, given as Unicode, drawn in the face and pixel
+// size the preview asks for, as an ink mask cropped to the ink.
 std::vector<std::string> QtMask(const QString& text, int pixelSize) {
     QImage image(400, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
+        LogFont description;
+        description.FaceName = "Arial";
+        description.Height = -pixelSize;
+        const HFONT font = Font::Create(description);
         QPainter painter(&image);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(pixelSize);
-        font.setKerning(false);
-        font.setHintingPreference(QFont::PreferFullHinting);
-        painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QPoint(50, 100), text);
+        font->impl().Draw(painter, QPointF(50, 100), text);
     }
     Ink ink;
     for (int y = 0; y < image.height(); ++y)

@@ -145,10 +145,12 @@ void ComparePages(const Compared& report, const std::string& file, const std::st
             const std::vector<QPoint> unmatched = fromPaper
                 ? Unmatched(paper, shown, words[page - 1], exempt)
                 : Unmatched(shown, paper, words[page - 1], exempt);
+            std::string where;
+            for (size_t i = 0; i < unmatched.size() && i < 12; ++i)
+                where += " (" + std::to_string(unmatched[i].x()) + ", " + std::to_string(unmatched[i].y()) + ")";
             EXPECT_EQ(unmatched.size(), 0u)
                 << (fromPaper ? "ink on paper missing on screen" : "ink on screen missing on paper")
-                << ", first at " << (unmatched.empty() ? 0 : unmatched.front().x()) << ", "
-                << (unmatched.empty() ? 0 : unmatched.front().y());
+                << " at" << where;
         }
     }
 }
