@@ -28,10 +28,11 @@ TEST(WriteText, BaselineTextSitsOnePixelBelowTheCursor) {
     report.PrintLeft("abc", 1);
     EXPECT_EQ(report.Calls("SetTextAlign"), std::vector<std::string>{"SetTextAlign(24)"});
     EXPECT_EQ(report.Calls("TextOut"), std::vector<std::string>{"TextOut(300, 301, \"abc\")"});
-    // The cursor moves on by the text's advance in the font in use, at 300
-    // pixels per inch.
+    // The cursor moves on by the text's exact advance in the font in use, at
+    // 300 pixels per inch (not rounded to this device's whole pixels).
     ASSERT_TRUE(report.FontRecord.Handle);
-    EXPECT_DOUBLE_EQ(report.CursorX, 1 + report.FontRecord.Handle->TextExtent("abc").cx / 300.0);
+    EXPECT_DOUBLE_EQ(report.CursorX, 1 + report.FontRecord.Handle->ExactTextWidth("abc") / 300.0);
+    EXPECT_NEAR(report.CursorX, 1 + report.FontRecord.Handle->TextExtent("abc").cx / 300.0, 0.5 / 300);
 }
 
 TEST(WriteText, RightAndCentreHandXStraightToTheDevice) {
@@ -48,7 +49,7 @@ TEST(WriteText, RightAndCentreHandXStraightToTheDevice) {
     // A centred text ends half its advance (in the font in use, at 300
     // pixels per inch) right of the centre, and the cursor there.
     ASSERT_TRUE(report.FontRecord.Handle);
-    const int32_t advance = report.FontRecord.Handle->TextExtent("abc").cx;
+    const double advance = report.FontRecord.Handle->ExactTextWidth("abc");
     EXPECT_GT(advance, 0);
     EXPECT_DOUBLE_EQ(report.CursorX, 2 + advance / 300.0 / 2);
 }
