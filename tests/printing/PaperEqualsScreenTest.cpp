@@ -173,11 +173,17 @@ TEST(PaperEqualsScreen, PreviewSheetIsWhiteWhateverBrushThePageBeforeLeft) {
     EXPECT_EQ(ink, 0);
 }
 
-// Not yet run: paper and screen still differ here. Screen text is up to 3 %
-// wider than printed text (whole-pixel advances of glyphs hinted at 96 dpi
-// against advances at 600 dpi), so text ends several pixels apart; the
-// sample's shapes page and the every-command page have outlines a pixel or
-// two apart. Enable once those are mended.
+// Not yet run: paper and screen still differ here. Text widths agree now
+// (glyphs at their design advances at the exact size on both), but:
+// baseline text sits one device pixel below its line on each device, 1/96 in
+// on the screen and 1/600 in on paper, so with the vertical fitting of the
+// glyphs a few accents end up just over two pixels apart (sample page 1);
+// right and bottom edges of shapes are drawn one device pixel inside the box
+// on each device, so wide outlines and round-rect corners land 1-2 px apart
+// (sample page 3, every-command page 1); hatch brushes and pen dashes repeat
+// every 8 and 18 device pixels, which paper makes six times finer; and the
+// pages report's page 3 is upright in its record but turned by command 87 on
+// paper only. Enable once those are mended or exempted as intended.
 TEST(PaperEqualsScreen, DISABLED_PdfPagesLookAsThePreviewShowsThem) {
     ScratchDir scratch;
     for (const Compared& report : Reports()) {
