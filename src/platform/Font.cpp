@@ -17,6 +17,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace rpt {
 
@@ -361,9 +363,9 @@ bool Covers(const QRawFont& raw, char32_t character) {
 
 } // namespace
 
-std::vector<uint8_t> EnumFontCharsets(std::string_view faceName) {
-    EnsureFontSystem();
-    std::string cut(faceName.substr(0, LF_FACESIZE - 1));
+namespace {
+
+std::vector<uint8_t> CharsetsOfFace(const std::string& cut) {
     QString face = QString::fromStdString(DecodeToUtf8(cut, ANSI_CHARSET));
     if (face.isEmpty())
         return {};
@@ -409,6 +411,24 @@ std::vector<uint8_t> EnumFontCharsets(std::string_view faceName) {
     if (charsets.empty())
         add(SYMBOL_CHARSET);
     return charsets;
+}
+
+} // namespace
+
+std::vector<uint8_t> EnumFontCharsets(std::string_view faceName) {
+    EnsureFontSystem();
+    // Asked each time a page selects a font of the default character set:
+    // looking the face up among the installed families costs more than
+    // playing the page, and the families do not change while we run.
+    static std::mutex mutex;
+    static std::map<std::string, std::vector<uint8_t>, std::less<>> known;
+    const std::string cut(faceName.substr(0, LF_FACESIZE - 1));
+    const std::lock_guard lock(mutex);
+    if (const auto found = known.find(cut); found != known.end())
+        return found->second;
+    if (known.size() >= 256) // a file naming ever new faces
+        known.clear();
+    return known.emplace(cut, CharsetsOfFace(cut)).first->second;
 }
 
 } // namespace rpt

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 namespace rpt {
@@ -191,9 +192,8 @@ char32_t CodeOf(SymbolFace face, uint8_t byte) {
 } // namespace
 
 SymbolFace SymbolFaceOf(std::string_view faceName) {
-    const QString name = QString::fromLatin1(faceName.data(), static_cast<qsizetype>(faceName.size()));
     struct Named {
-        const char* Name;
+        std::string_view Name;
         SymbolFace Face;
     };
     static constexpr Named kFaces[] = {
@@ -201,8 +201,12 @@ SymbolFace SymbolFaceOf(std::string_view faceName) {
         {"Wingdings 2", SymbolFace::Wingdings2}, {"Wingdings 3", SymbolFace::Wingdings3},
         {"Webdings", SymbolFace::Webdings},
     };
+    // Every text asks, so no string is made: the names are ASCII, and no
+    // other Latin-1 letter folds to an ASCII one.
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     for (const Named& named : kFaces)
-        if (name.compare(QLatin1String(named.Name), Qt::CaseInsensitive) == 0)
+        if (std::equal(faceName.begin(), faceName.end(), named.Name.begin(), named.Name.end(),
+                       [&](char a, char b) { return lower(a) == lower(b); }))
             return named.Face;
     return SymbolFace::None;
 }

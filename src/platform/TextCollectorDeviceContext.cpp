@@ -95,12 +95,16 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     // Texts of an unshaped code page are measured from each byte's cached
     // glyph, which is what measuring the whole gives; anything else is
     // decoded and measured as the raster context measures it.
+    std::vector<double>& advances = advances_;
+    advances.clear();
     bool byByte = font.Unshaped();
     int64_t summed = 0;
     for (size_t i = 0; byByte && i < bytes.size(); ++i) {
         const Font::Impl::ByteGlyph* glyph = font.GlyphOfByte(static_cast<uint8_t>(bytes[i]));
         byByte = glyph != nullptr;
         summed += glyph ? glyph->Advance : 0;
+        // One character a byte.
+        advances.push_back(glyph ? font.Pixels(glyph->Advance) : 0);
     }
     const QString drawn = byByte ? QString() : font.Decode(bytes);
     // The width the text is drawn with: its exact width rounded.
@@ -132,7 +136,13 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     text.Escapement = std::fmod(static_cast<double>(escapement), 3600.0) / 10.0;
     if (escapement % 3600 != 0)
         place.rotate(-text.Escapement);
+    // Most texts are only moved: mapped as QTransform maps a move, without
+    // asking it each character what kind of transform it is.
+    const bool moved = place.type() <= QTransform::TxTranslate;
+    const double moveX = place.dx(), moveY = place.dy();
     auto onPage = [&](double across, double down) {
+        if (moved)
+            return DevicePoint{across + moveX, down + moveY};
         const QPointF p = place.map(QPointF(across, down));
         return DevicePoint{p.x(), p.y()};
     };
@@ -169,13 +179,8 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
 
     // Each character starts where the advances of those before it end,
     // scaled so the last one ends where the whole text does.
-    std::vector<double>& advances = advances_;
-    advances.clear();
-    if (byByte) {
-        // One character a byte.
-        for (const char byte : bytes)
-            advances.push_back(font.Pixels(font.GlyphOfByte(static_cast<uint8_t>(byte))->Advance));
-    } else {
+    if (!byByte) {
+        advances.clear();
         for (qsizetype i = 0; i < drawn.size();) {
             const qsizetype units = drawn[i].isHighSurrogate() && i + 1 < drawn.size() ? 2 : 1;
             advances.push_back(font.ExactWidth(drawn.mid(i, units)));

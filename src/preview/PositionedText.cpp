@@ -19,13 +19,9 @@ struct Glyph {
     DevicePoint End;
 };
 
-// The characters of the pieces that are not blanks.
-std::vector<Glyph> InkedGlyphs(std::span<const CollectedText> pieces) {
-    std::vector<Glyph> glyphs;
-    size_t count = 0;
-    for (const CollectedText& piece : pieces)
-        count += piece.Characters.size();
-    glyphs.reserve(count);
+// The characters of the pieces that are not blanks, into `glyphs`.
+void InkedGlyphs(std::span<const CollectedText> pieces, std::vector<Glyph>& glyphs) {
+    glyphs.clear();
     for (const CollectedText& piece : pieces) {
         const auto& characters = piece.Characters;
         for (size_t i = 0; i < characters.size(); ++i) {
@@ -38,7 +34,16 @@ std::vector<Glyph> InkedGlyphs(std::span<const CollectedText> pieces) {
                               i + 1 < characters.size() ? characters[i + 1].Start : piece.BaselineEnd});
         }
     }
-    return glyphs;
+}
+
+// The face's name in UTF-8; a page names the same face text after text.
+const std::string& FaceName(const std::string& face) {
+    thread_local std::string lastFace, lastName;
+    if (face != lastFace || lastName.empty()) {
+        lastFace = face;
+        lastName = Windows1252ToUtf8(face);
+    }
+    return lastName;
 }
 
 } // namespace
@@ -66,10 +71,12 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
     text.Escapement = first.Escapement;
     text.Ascent = first.Ascent / dpi;
     text.Descent = first.Descent / dpi;
-    text.Font = Windows1252ToUtf8(first.Face);
+    text.Font = FaceName(first.Face);
 
     // The glyphs in reading order: along the direction the text runs.
-    std::vector<Glyph> glyphs = InkedGlyphs(pieces);
+    // Kept from text to text, to save allocating.
+    thread_local std::vector<Glyph> glyphs;
+    InkedGlyphs(pieces, glyphs);
     const double angle = first.Escapement * std::acos(-1.0) / 180.0;
     const double runX = std::cos(angle), runY = -std::sin(angle);
     const auto before = [&](const Glyph& a, const Glyph& b) {

@@ -75,6 +75,7 @@ std::vector<std::string> TTextExtractor::PageText(int32_t n) {
     const TPageCaches caches(*this);
     EnterPage(n);
     PlayPageCommands();
+    KeepNextPageStart(n);
     return std::move(lines_);
 }
 

@@ -93,6 +93,11 @@ public:
     // error. The data of a raw printer data block (31) lies at the stream's
     // position while its call runs and is passed over after it.
     template <class Visitor> void ForEachCommand(Visitor&& onCommand);
+    // After page n was entered and played through: keeps what it leaves as
+    // the start of page n + 1, so that a caller going through the pages in
+    // order does not play each one twice (again with output suppressed, to
+    // enter the next).
+    void KeepNextPageStart(int32_t n);
 
     // Reads the header first when the file is not open.
     int32_t GetPageCount();

@@ -132,6 +132,14 @@ TPageState TFilePrinter::PageStartState(int32_t page) {
     return state;
 }
 
+void TFilePrinter::KeepNextPageStart(int32_t n) {
+    // Past the end of the chain the page played was another one.
+    if (CurrentPage != n || n < 1 || n >= 0xFFFF)
+        return;
+    pageStates_.Use(CurrentScale());
+    pageStates_.Keep(n + 1, SavePageState());
+}
+
 TJobState TFilePrinter::EnterPage(int32_t n) {
     GotoPage(n);
     const int32_t record = CurPagePos;

@@ -211,3 +211,55 @@ TEST(PositionedText, TextsAreDecodedWithTheirFontsCodePage) {
     EXPECT_EQ(texts[0].CharacterOffsets[2], 3u) << "ã takes two bytes";
     EXPECT_EQ(texts[1].Text, "При");
 }
+
+// Each page prints with the font the page before it left, then changes it:
+// read in order, in any order or alone, a page starts from what the pages
+// before it leave (reading in order keeps each page's end as the next one's
+// start instead of playing it again).
+TEST(PositionedText, PagesStartFromWhatThePagesBeforeLeaveInWhateverOrderTheyAreRead) {
+    const char* faces[] = {"Arial", "Courier New", "Times New Roman", "DejaVu Sans", "Arial"};
+    ReportWriter w(2018);
+    w.Header();
+    for (int page = 1; page <= 5; ++page) {
+        w.BeginPage();
+        Text(w, Code::PrintLeft, 1, 1, "Page " + std::to_string(page));
+        w.Command(Code::FontName).String(faces[page - 1]);
+        w.Command(Code::FontHeight).Single(0.1f * static_cast<float>(page)).Single(100.0f);
+        w.EndPage();
+    }
+    const Bytes bytes = w.Finish();
+
+    struct Read {
+        std::string Font;
+        double Size = 0;
+    };
+    auto read = [&](const std::vector<int32_t>& order) {
+        TMemoryStream stream(bytes);
+        TTextExtractor extractor(nullptr, static_cast<int32_t>(kDpi));
+        extractor.SetStreamMode(smUser);
+        extractor.Stream = &stream;
+        extractor.SetPlacing(true);
+        EXPECT_TRUE(extractor.Open());
+        std::vector<Read> pages(6);
+        for (const int32_t page : order) {
+            extractor.PageText(page);
+            EXPECT_EQ(extractor.PlacedTexts().size(), 1u);
+            if (!extractor.PlacedTexts().empty())
+                pages[page] = Read{extractor.PlacedTexts()[0].Font, extractor.PlacedTexts()[0].Size};
+        }
+        extractor.Finish();
+        return pages;
+    };
+    const std::vector<Read> inOrder = read({1, 2, 3, 4, 5});
+    const std::vector<Read> shuffled = read({4, 2, 5, 1, 3, 3, 4});
+    for (int32_t page = 2; page <= 5; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(inOrder[page].Font, faces[page - 2]);
+        EXPECT_NEAR(inOrder[page].Size, 7.2 * (page - 1), 0.5); // fitted to whole pixels
+        const Read alone = read({page})[page];
+        for (const Read& other : {shuffled[page], alone}) {
+            EXPECT_EQ(other.Font, inOrder[page].Font);
+            EXPECT_EQ(other.Size, inOrder[page].Size);
+        }
+    }
+}
