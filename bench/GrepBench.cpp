@@ -1,13 +1,15 @@
-// rpt grep as a whole over an archive of listing reports (fixture/TextArchive:
-// 79 reports of 1 to 1,000 pages, 200 texts a page): the built tool is run
-// as a user runs it, its copies included, and timed from start to exit.
+// rpt grep as a whole over an archive of text reports (fixture/TextArchive:
+// 79 reports of 1 to 1,000 pages), of listing pages (200 texts a page) or of
+// ledger pages (50 lines a page): the built tool is run as a user runs it,
+// its copies included, and timed from start to exit.
 //   pages/s        pages over the wall time of the run
 //   pages/cpu-s    pages over the CPU time of the tool and its copies; on an
 //                  idle machine of N cores the search takes about
 //                  pages / (N * pages/cpu-s) seconds, so this figure holds on
 //                  a machine shared with other work
-// Arg 0: a fixed string ignoring case and accents that is nowhere (every
-// line is searched); 1: a basic expression found on a few lines.
+// First arg: 0 listing pages, 1 ledger pages. Second: 0 a fixed string
+// ignoring case and accents that is nowhere (every line is searched), 1 a
+// basic expression found on a few lines.
 #include "fixture/TextArchive.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -33,15 +36,17 @@ struct Archive {
     int pages = 0;
 };
 
-const Archive& TheArchive() {
-    static const Archive archive = [] {
-        Archive a;
-        a.pages = rpt::fixture::WriteTextArchive(a.dir.path().toStdString());
-        for (const QString& name : QDir(a.dir.path()).entryList({"*.rpt"}, QDir::Files, QDir::Name))
-            a.files.push_back(QDir(a.dir.path()).filePath(name).toStdString());
+const Archive& TheArchive(rpt::fixture::ArchivePages kind) {
+    auto write = [](rpt::fixture::ArchivePages pages) {
+        auto a = std::make_unique<Archive>();
+        a->pages = rpt::fixture::WriteTextArchive(a->dir.path().toStdString(), pages);
+        for (const QString& name : QDir(a->dir.path()).entryList({"*.rpt"}, QDir::Files, QDir::Name))
+            a->files.push_back(QDir(a->dir.path()).filePath(name).toStdString());
         return a;
-    }();
-    return archive;
+    };
+    static const auto listing = write(rpt::fixture::ArchivePages::Listing);
+    static const auto ledger = write(rpt::fixture::ArchivePages::Ledger);
+    return kind == rpt::fixture::ArchivePages::Listing ? *listing : *ledger;
 }
 
 double CpuSeconds(const rusage& usage) {
@@ -69,14 +74,15 @@ int Run(std::vector<std::string> args) {
 }
 
 void BM_GrepArchive(benchmark::State& state) {
-    const Archive& archive = TheArchive();
+    const Archive& archive =
+        TheArchive(state.range(0) == 0 ? rpt::fixture::ArchivePages::Listing : rpt::fixture::ArchivePages::Ledger);
     std::vector<std::string> args{"rpt", "grep", "-c"};
-    if (state.range(0) == 0)
+    if (state.range(1) == 0)
         args.insert(args.end(), {"-F", "-i", "no such words in any report"});
     else
-        args.insert(args.end(), {"-i", "cliente 4242[0-9]"});
+        args.insert(args.end(), {"-i", "4242[0-9]"});
     args.insert(args.end(), archive.files.begin(), archive.files.end());
-    const int expected = state.range(0) == 0 ? 1 : 0;
+    const int expected = state.range(1) == 0 ? 1 : 0;
 
     double cpu = 0;
     for (auto _ : state) {
@@ -97,4 +103,8 @@ void BM_GrepArchive(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_GrepArchive)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_GrepArchive)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);

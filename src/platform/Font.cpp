@@ -96,13 +96,7 @@ bool Font::Impl::Unshaped() const {
     }
 }
 
-const Font::Impl::ByteGlyph* Font::Impl::GlyphOfByte(uint8_t byte) const {
-    switch (Known[byte]) {
-    case Learnt::Advance:
-    case Learnt::Bearings: return &Glyphs[byte];
-    case Learnt::NotAlone: return nullptr;
-    case Learnt::Nothing: break;
-    }
+const Font::Impl::ByteGlyph* Font::Impl::LearnGlyphOfByte(uint8_t byte) const {
     bool alone = false;
     if (Unshaped()) {
         const char c = static_cast<char>(byte);

@@ -64,7 +64,12 @@ struct Font::Impl {
     // The byte's glyph, or nothing where measuring it alone may differ from
     // measuring the text it is in (contextual scripts, marks, controls,
     // double-byte code pages). Learnt as each byte is first measured.
-    const ByteGlyph* GlyphOfByte(uint8_t byte) const;
+    const ByteGlyph* GlyphOfByte(uint8_t byte) const {
+        // Asked for every byte placed: what is known is answered here.
+        if (Known[byte] == Learnt::Advance || Known[byte] == Learnt::Bearings)
+            return &Glyphs[byte];
+        return Known[byte] == Learnt::NotAlone ? nullptr : LearnGlyphOfByte(byte);
+    }
     // As GlyphOfByte, with the bearings as well.
     const ByteGlyph* InkOfByte(uint8_t byte) const;
     // Device pixels at the exact size of advances in 64ths at the whole size.
@@ -95,6 +100,7 @@ private:
     Shaped Shape(const QString& text) const;
     // The run's font at the exact size (made once per font).
     QRawFont AtExactSize(const QRawFont& font) const;
+    const ByteGlyph* LearnGlyphOfByte(uint8_t byte) const;
 
     enum class Learnt : uint8_t { Nothing, NotAlone, Advance, Bearings };
     mutable std::array<Learnt, 256> Known{};

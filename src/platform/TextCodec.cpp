@@ -53,7 +53,10 @@ QStringDecoder DecoderFor(uint8_t charset) {
 // The UTF-8 of each byte of a single-byte code page. Opening a converter
 // costs more than decoding a whole line, and every text drawn is decoded,
 // so each code page is asked once per byte and the answers kept.
-using ByteTable = std::array<std::string, 256>;
+struct ByteTable {
+    std::array<std::string, 256> Utf8;
+    bool AsciiAsIs = true; // the bytes below 128 stand for themselves
+};
 
 const ByteTable& TableFor(uint8_t charset) {
     static std::array<std::unique_ptr<const ByteTable>, 256> tables;
@@ -63,12 +66,14 @@ const ByteTable& TableFor(uint8_t charset) {
         for (int byte = 0; byte < 256; ++byte) {
             const char c = static_cast<char>(byte);
             if (charset == SYMBOL_CHARSET) {
-                (*table)[byte] = QString(QChar(static_cast<char16_t>(0xF000 + byte))).toUtf8().toStdString();
+                table->Utf8[byte] = QString(QChar(static_cast<char16_t>(0xF000 + byte))).toUtf8().toStdString();
                 continue;
             }
             QStringDecoder decoder = DecoderFor(charset);
-            (*table)[byte] = QString(decoder.decode(QByteArrayView(&c, 1))).toUtf8().toStdString();
+            table->Utf8[byte] = QString(decoder.decode(QByteArrayView(&c, 1))).toUtf8().toStdString();
         }
+        for (int byte = 0; byte < 128; ++byte)
+            table->AsciiAsIs = table->AsciiAsIs && table->Utf8[byte] == std::string(1, static_cast<char>(byte));
         tables[charset] = std::move(table);
     });
     return *tables[charset];
@@ -85,8 +90,18 @@ std::string DecodeToUtf8(std::string_view bytes, uint8_t charset) {
     const ByteTable& table = TableFor(charset);
     std::string text;
     text.reserve(bytes.size());
-    for (const char byte : bytes)
-        text += table[static_cast<uint8_t>(byte)];
+    for (size_t at = 0; at < bytes.size();) {
+        // Runs of ASCII at once: most of a report's text.
+        size_t run = at;
+        while (table.AsciiAsIs && run < bytes.size() && static_cast<uint8_t>(bytes[run]) < 0x80)
+            ++run;
+        if (run > at) {
+            text.append(bytes.data() + at, run - at);
+            at = run;
+            continue;
+        }
+        text += table.Utf8[static_cast<uint8_t>(bytes[at++])];
+    }
     return text;
 }
 

@@ -46,6 +46,71 @@ const std::string& FaceName(const std::string& face) {
     return lastName;
 }
 
+// Blanks share the gap between the glyphs around them: the starts of
+// blanks [from, from + count) of `starts`, spread from `end` to `to`.
+void SpreadBlanks(std::vector<PagePoint>& starts, size_t from, size_t count, DevicePoint end, DevicePoint to,
+                  double dpi) {
+    for (size_t i = 0; i < count; ++i) {
+        const double share = static_cast<double>(i) / static_cast<double>(count);
+        starts[from + i] = PagePoint{(end.X + (to.X - end.X) * share) / dpi, (end.Y + (to.Y - end.Y) * share) / dpi};
+    }
+}
+
+// Most operations draw their text as one piece, characters in reading order:
+// the text is then the piece's, each character starting where it was drawn.
+// Gives what joining the glyphs gives, without gathering them; false (and
+// nothing of the text set) for anything else.
+bool JoinedAsDrawn(std::string_view line, const CollectedText& piece, double runX, double runY, DevicePoint last,
+                   double dpi, PositionedText& text) {
+    if (piece.Utf8 != line)
+        return false;
+    const auto& characters = piece.Characters;
+    std::vector<uint32_t>& offsets = text.CharacterOffsets;
+    std::vector<PagePoint>& starts = text.CharacterStarts;
+    offsets.reserve(characters.size());
+    starts.reserve(characters.size());
+    DevicePoint end = piece.BaselineStart;
+    size_t blanksFrom = 0, blanks = 0;
+    double along = 0;
+    bool inked = false;
+    size_t at = 0, i = 0;
+    for (; at < line.size() && i < characters.size(); ++i) {
+        const size_t length = std::min(CharacterLength(static_cast<unsigned char>(line[at])), line.size() - at);
+        if (characters[i].Offset != at)
+            break;
+        const std::string_view character = line.substr(at, length);
+        at += length;
+        offsets.push_back(static_cast<uint32_t>(at - length));
+        if (IsBlank(character)) {
+            if (blanks++ == 0)
+                blanksFrom = starts.size();
+            starts.push_back({});
+            continue;
+        }
+        const DevicePoint start = characters[i].Start;
+        const double here = start.X * runX + start.Y * runY;
+        if (inked && here < along)
+            break; // drawn out of reading order
+        inked = true;
+        along = here;
+        SpreadBlanks(starts, blanksFrom, blanks, end, start, dpi);
+        blanks = 0;
+        starts.push_back(PagePoint{start.X / dpi, start.Y / dpi});
+        end = i + 1 < characters.size() ? characters[i + 1].Start : piece.BaselineEnd;
+    }
+    if (at != line.size() || i != characters.size()) {
+        offsets.clear();
+        starts.clear();
+        return false;
+    }
+    SpreadBlanks(starts, blanksFrom, blanks, end, last, dpi);
+    text.Text = line;
+    text.BaselineStart = starts.empty() ? PagePoint{piece.BaselineStart.X / dpi, piece.BaselineStart.Y / dpi}
+                                        : starts.front();
+    text.BaselineEnd = PagePoint{last.X / dpi, last.Y / dpi};
+    return true;
+}
+
 } // namespace
 
 PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces, double dpi) {
@@ -73,24 +138,27 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
     text.Descent = first.Descent / dpi;
     text.Font = FaceName(first.Face);
 
+    const double angle = first.Escapement * std::acos(-1.0) / 180.0;
+    const double runX = std::cos(angle), runY = -std::sin(angle);
+    // The farthest any piece reaches along the run: where trailing blanks end.
+    DevicePoint last = pieces.front().BaselineEnd;
+    for (const CollectedText& piece : pieces)
+        if (piece.BaselineEnd.X * runX + piece.BaselineEnd.Y * runY > last.X * runX + last.Y * runY)
+            last = piece.BaselineEnd;
+
+    if (pieces.size() == 1 && JoinedAsDrawn(line, pieces.front(), runX, runY, last, dpi, text))
+        return text;
+
     // The glyphs in reading order: along the direction the text runs.
     // Kept from text to text, to save allocating.
     thread_local std::vector<Glyph> glyphs;
     InkedGlyphs(pieces, glyphs);
-    const double angle = first.Escapement * std::acos(-1.0) / 180.0;
-    const double runX = std::cos(angle), runY = -std::sin(angle);
     const auto before = [&](const Glyph& a, const Glyph& b) {
         return a.Start.X * runX + a.Start.Y * runY < b.Start.X * runX + b.Start.Y * runY;
     };
     // Mostly drawn in that order already.
     if (!std::is_sorted(glyphs.begin(), glyphs.end(), before))
         std::stable_sort(glyphs.begin(), glyphs.end(), before);
-
-    // The farthest any piece reaches along the run: where trailing blanks end.
-    DevicePoint last = pieces.front().BaselineEnd;
-    for (const CollectedText& piece : pieces)
-        if (piece.BaselineEnd.X * runX + piece.BaselineEnd.Y * runY > last.X * runX + last.Y * runY)
-            last = piece.BaselineEnd;
 
     // The operation's text character by character: anything but a blank is
     // the next glyph drawn; the blanks between share the gap between glyphs.
