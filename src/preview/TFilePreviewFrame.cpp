@@ -212,7 +212,9 @@ void TFilePreview::DrawRulers(const FrameLayout& f) {
     font.SetSize(7);
     font.SetColor(clBlack);
     font.SetStyle(0);
+    // Labels hang from their point, whatever alignment the page before left.
     canvas.Handle().SetBkMode(TRANSPARENT);
+    canvas.Handle().SetTextAlign(TA_LEFT | TA_TOP);
     SetBrush(clBlack, bsSolid, nullptr);
     const bool inches = IsInchRuler(RulerType);
     if (inches) {

@@ -67,6 +67,27 @@ TEST(PreviewFrame, InchRulersFrameAnEightAndAHalfByElevenSheet) {
     EXPECT_TRUE(label) << "the label 1 ends left of its tick";
 }
 
+TEST(PreviewFrame, RulersLookTheSameWhicheverPageWasShownBefore) {
+    // Each page's text leaves the baseline as the text alignment.
+    ReportWriter w(2018);
+    w.Header();
+    for (int page = 0; page < 2; ++page) {
+        w.BeginPage();
+        w.Command(Code::PrintLeft).Single(1).String("Vendas").Single(1);
+        w.EndPage();
+    }
+    const Bytes report = w.Finish();
+    for (TRulerType rulers : {rtBothIn, rtBothCm}) {
+        PagePreview p(report);
+        p.preview.RulerType = rulers;
+        p.preview.Start();
+        const Dib first = p.Pixels();
+        p.preview.NextPage();
+        p.preview.PrevPage();
+        EXPECT_TRUE(p.Pixels().Pixels == first.Pixels) << "rulers " << int(rulers);
+    }
+}
+
 TEST(PreviewFrame, ShadowFallsRightAndBelowWithBoxColouredCorners) {
     PagePreview p(Report(1));
     p.box.SetColor(0x808080);
