@@ -43,19 +43,28 @@ public:
     TBitmap();
     ~TBitmap() override;
 
-    int32_t Width() const override { return dib_.Width; }
-    int32_t Height() const override { return dib_.Height; }
+    int32_t Width() const override { return dib_->Width; }
+    int32_t Height() const override { return dib_->Height; }
     void LoadFromStream(TStream& stream) override;
     void Draw(TCanvas& canvas, const TRect& rect) const override;
 
     // Resizes to width by height pixels (contents white); raises
     // EOutOfResources beyond kMaxBitmapPixels.
     void SetSize(int32_t width, int32_t height);
+    // Makes the bitmap width by height white pixels, dropping what was drawn
+    // rather than copying it over: for a picture drawn afresh each time, as
+    // the preview's pages are. Raises as SetSize does.
+    void Blank(int32_t width, int32_t height);
     bool Monochrome() const { return monochrome_; }
     void SetMonochrome(bool value);
     // The pixels as a DIB (its own copy for monochrome bitmaps: two colours).
-    const Dib& Pixels() const { return dib_; }
-    Dib& MutablePixels() { return dib_; }
+    const Dib& Pixels() const { return *dib_; }
+    Dib& MutablePixels();
+    // The pixels as they are now, for a window to show without copying them:
+    // they never change while it holds them. The bitmap draws on from then on
+    // on pixels of its own: a copy of these, or a fresh sheet after Blank,
+    // which reuses pixels shown before once their holder has let them go.
+    std::shared_ptr<const Dib> SharedPixels();
     // The canvas that draws into this bitmap.
     TCanvas& Canvas();
     // Copies another bitmap's pixels and flags.
@@ -64,12 +73,23 @@ public:
     std::function<void()> OnChange;
 
 private:
-    // Re-makes the canvas's context over new pixels and announces the change.
+    class BitmapCanvas;
+    // The canvas's context over pixels of the bitmap's own, made when the
+    // canvas first draws after the pixels were replaced or shared.
+    DeviceContext* MakeContext();
+    // Pixels held by someone else as well are copied before they change.
+    void Unshare();
+    // Detaches the canvas from the context over the pixels it had.
+    void DropContext();
+    // Drops the context over the old pixels and announces the change.
     void Remake();
 
-    Dib dib_;
+    // Never null; shared with whoever SharedPixels gave it to.
+    std::shared_ptr<Dib> dib_;
+    // Pixels shown before, drawn on again by Blank once nobody else holds them.
+    std::shared_ptr<Dib> spare_;
     bool monochrome_ = false;
-    std::unique_ptr<TCanvas> canvas_;
+    std::unique_ptr<BitmapCanvas> canvas_;
     std::unique_ptr<RasterDeviceContext> context_;
 };
 

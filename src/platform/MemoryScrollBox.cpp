@@ -1,7 +1,5 @@
 #include "platform/MemoryScrollBox.h"
 
-#include "platform/Graphics.h"
-
 #include <algorithm>
 
 namespace rpt {
@@ -16,7 +14,12 @@ void TMemoryImage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t h
     height_ = height;
 }
 
-void TMemoryImage::SetPicture(const TBitmap& bitmap) { picture_ = bitmap.Pixels(); }
+void TMemoryImage::SetPicture(std::shared_ptr<const Dib> pixels) { picture_ = std::move(pixels); }
+
+const Dib& TMemoryImage::Picture() const {
+    static const Dib none;
+    return picture_ ? *picture_ : none;
+}
 
 TMemoryScrollBox::TMemoryScrollBox(TComponent* owner, int32_t width, int32_t height, int32_t dpiX,
                                    int32_t dpiY, int32_t border, int32_t scrollBar)

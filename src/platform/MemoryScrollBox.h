@@ -14,19 +14,20 @@ public:
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
-    void SetPicture(const TBitmap& bitmap) override;
+    void SetPicture(std::shared_ptr<const Dib> pixels) override;
     int32_t PixelsPerInchX() const override { return dpiX_; }
     int32_t PixelsPerInchY() const override { return dpiY_; }
     double DevicePixelRatio() const override { return pixelRatio_; }
     // As when the window moves to a screen of another scale.
     void SetDevicePixelRatio(double ratio) { pixelRatio_ = ratio; }
-    const Dib& Picture() const { return picture_; }
+    // The pixels shown; an empty Dib when there are none.
+    const Dib& Picture() const;
 
 private:
     int32_t left_ = 0, top_ = 0, width_ = 100, height_ = 100;
     int32_t dpiX_, dpiY_;
     double pixelRatio_;
-    Dib picture_;
+    std::shared_ptr<const Dib> picture_;
 };
 
 class TMemoryScrollBox : public TScrollBox {

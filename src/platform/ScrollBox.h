@@ -6,10 +6,11 @@
 #include "platform/Component.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace rpt {
 
-class TBitmap;
+struct Dib;
 
 // The image control that shows a page bitmap.
 class TImage : public TComponent {
@@ -21,9 +22,11 @@ public:
     virtual int32_t Height() const = 0;
     // Place and size in the screen's logical pixels.
     virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
-    // Takes a copy of the bitmap's pixels, which are device pixels: the image
-    // shows them at its device pixel ratio, one bitmap pixel per screen pixel.
-    virtual void SetPicture(const TBitmap& bitmap) = 0;
+    // Shows these pixels, which are device pixels, at the image's device
+    // pixel ratio: one bitmap pixel per screen pixel. They are kept, not
+    // copied (a page at a screen's real resolution is many megabytes); their
+    // giver never changes them, and a null picture shows none.
+    virtual void SetPicture(std::shared_ptr<const Dib> pixels) = 0;
     // The logical resolution of the screen the image is shown on.
     virtual int32_t PixelsPerInchX() const = 0;
     virtual int32_t PixelsPerInchY() const = 0;

@@ -103,8 +103,11 @@ private:
     void DrawRulers(const FrameLayout& frame);
     void DrawGrid(const FrameLayout& frame);
     // An outline `line` pixels wide in `pen` around an interior in `brush`,
-    // right and bottom edges exclusive.
-    void FrameRectangle(TColor pen, TColor brush, const TRect& rect, int32_t line);
+    // right and bottom edges exclusive; an interior already in the brush's
+    // colour (the blank sheet) is left as it is.
+    enum class Interior : uint8_t { Fill, Blank };
+    void FrameRectangle(TColor pen, TColor brush, const TRect& rect, int32_t line,
+                        Interior interior = Interior::Fill);
 
     TScrollBox* scrollBox_ = nullptr;
     TImage* pageImage_ = nullptr;

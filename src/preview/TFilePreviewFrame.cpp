@@ -87,7 +87,8 @@ void FillArea(TCanvas& canvas, int32_t l, int32_t t, int32_t r, int32_t b) {
 
 // Filled as strips, so every pixel is written once and the outline can be as
 // wide as a logical pixel is on the screen.
-void TFilePreview::FrameRectangle(TColor pen, TColor brush, const TRect& r, int32_t line) {
+void TFilePreview::FrameRectangle(TColor pen, TColor brush, const TRect& r, int32_t line,
+                                  Interior interior) {
     TCanvas& canvas = GetCanvas();
     // A pattern the page before left in the brush would tile the sheet.
     canvas.Brush().SetPattern(nullptr);
@@ -100,7 +101,8 @@ void TFilePreview::FrameRectangle(TColor pen, TColor brush, const TRect& r, int3
         FillArea(canvas, r.Left, r.Top + line, r.Left + line, r.Bottom - line);
         FillArea(canvas, r.Right - line, r.Top + line, r.Right, r.Bottom - line);
         SetBrush(brush, bsSolid, nullptr);
-        FillArea(canvas, r.Left + line, r.Top + line, r.Right - line, r.Bottom - line);
+        if (interior == Interior::Fill)
+            FillArea(canvas, r.Left + line, r.Top + line, r.Right - line, r.Bottom - line);
     }
     SetBrush(brush, bsSolid, nullptr);
     SetPen(pen, psSolid, 1, pmCopy);
@@ -146,13 +148,17 @@ void TFilePreview::PrintPage(int32_t n) {
                                               : Round(pw * MarginPercent / 100);
     const FrameLayout frame{Round(sheetWidth) + sd + ox, Round(sheetHeight) + sd + oy, sd, ox, oy,
                             FramePixels(1)};
-    pageBitmap_->SetSize(frame.Width, frame.Height);
+    // Every page is drawn afresh on a white bitmap, so the sheet needs only
+    // its outline unless ruler labels have run over it; the pixels the image
+    // shows are never drawn on.
+    pageBitmap_->Blank(frame.Width, frame.Height);
 
     DrawFrame(frame);
     if (RulerType != rtNone)
         DrawRulers(frame);
     const TRect sheet{ox, oy, frame.Width - sd, frame.Height - sd};
-    FrameRectangle(clBlack, kSheetColor, sheet, frame.Line);
+    FrameRectangle(clBlack, kSheetColor, sheet, frame.Line,
+                   RulerType == rtNone ? Interior::Blank : Interior::Fill);
     // A sheet too small for an interior is all outline.
     const int32_t line = frame.Line;
     sheetArea_ = sheet.Width() > 2 * line && sheet.Height() > 2 * line
@@ -168,7 +174,7 @@ void TFilePreview::PrintPage(int32_t n) {
     const int32_t width = LogicalPixels(frame.Width), height = LogicalPixels(frame.Height);
     if (pageImage_) {
         pageImage_->SetBounds(margin, margin, width, height);
-        pageImage_->SetPicture(*pageBitmap_);
+        pageImage_->SetPicture(pageBitmap_->SharedPixels());
     }
     if (scrollBox_) {
         scrollBox_->SetHorzPosition(horz.Position);

@@ -1,6 +1,6 @@
 #include "viewer/PageImageWidget.h"
 
-#include "platform/Graphics.h"
+#include "platform/Dib.h"
 
 #include <QPainter>
 
@@ -29,21 +29,22 @@ void PageImageWidget::PlaceAt(int32_t horzPosition, int32_t vertPosition) {
     move(left_ - horzPosition, top_ - vertPosition);
 }
 
-void PageImageWidget::SetPicture(const TBitmap& bitmap) {
-    const Dib& dib = bitmap.Pixels();
-    if (dib.Empty()) {
+namespace {
+
+// The picture keeps the pixels it shows for as long as any copy of it lives.
+void ReleasePixels(void* pixels) { delete static_cast<std::shared_ptr<const Dib>*>(pixels); }
+
+} // namespace
+
+void PageImageWidget::SetPicture(std::shared_ptr<const Dib> pixels) {
+    if (!pixels || pixels->Empty()) {
         picture_ = QImage();
     } else {
-        // A page of the same size reuses the picture's memory: on a scaled
-        // screen a page is many megabytes, fresh memory for each is slow.
-        if (picture_.size() != QSize(dib.Width, dib.Height))
-            picture_ = QImage(dib.Width, dib.Height, QImage::Format_RGB32);
-        for (int32_t y = 0; y < dib.Height; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(picture_.scanLine(y));
-            const uint32_t* source = dib.Pixels.data() + static_cast<size_t>(y) * dib.Width;
-            for (int32_t x = 0; x < dib.Width; ++x)
-                row[x] = source[x] | 0xFF000000u;
-        }
+        // Every pixel of a page bitmap is opaque, as the format asks.
+        const Dib& dib = *pixels;
+        picture_ = QImage(reinterpret_cast<const uchar*>(dib.Pixels.data()), dib.Width, dib.Height,
+                          static_cast<qsizetype>(dib.Width) * 4, QImage::Format_RGB32, ReleasePixels,
+                          new std::shared_ptr<const Dib>(std::move(pixels)));
         picture_.setDevicePixelRatio(devicePixelRatioF());
     }
     update();

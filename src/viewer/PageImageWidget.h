@@ -1,8 +1,9 @@
 #pragma once
-// The image control inside the viewer's scroll box: shows a copy of the page
-// bitmap's pixels one to one on the screen's pixels (the bitmap is played at
-// the screen's real resolution, so on a scaled screen it holds device pixels). Its place is kept in the scroll box's
-// content coordinates; the box moves it on screen as it scrolls.
+// The image control inside the viewer's scroll box: shows the page bitmap's
+// pixels one to one on the screen's pixels (the bitmap is played at the
+// screen's real resolution, so on a scaled screen it holds device pixels).
+// Its place is kept in the scroll box's content coordinates; the box moves it
+// on screen as it scrolls.
 #include "platform/ScrollBox.h"
 
 #include <QImage>
@@ -21,11 +22,12 @@ public:
     int32_t Width() const override { return width(); }
     int32_t Height() const override { return height(); }
     void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
-    void SetPicture(const TBitmap& bitmap) override;
+    void SetPicture(std::shared_ptr<const Dib> pixels) override;
     int32_t PixelsPerInchX() const override { return logicalDpiX(); }
     int32_t PixelsPerInchY() const override { return logicalDpiY(); }
     double DevicePixelRatio() const override { return devicePixelRatioF(); }
 
+    // The pixels shown, in place: no copy of them is made.
     const QImage& Picture() const { return picture_; }
     // Places the widget for the scroll box's current scroll positions.
     void PlaceAt(int32_t horzPosition, int32_t vertPosition);

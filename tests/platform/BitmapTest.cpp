@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace rpt {
 namespace {
@@ -149,6 +152,41 @@ TEST(Bitmap, CanvasDrawsIntoItsPixelsAndFollowsAResize) {
     EXPECT_EQ(bitmap.Pixels().At(1, 1), 0xFF000000u) << "a resize keeps what was drawn";
     bitmap.Canvas().FillRect(TRect{6, 6, 8, 8});
     EXPECT_EQ(bitmap.Pixels().At(7, 7), 0xFF000000u);
+}
+
+TEST(Bitmap, SharedPixelsStayAsTheyWereWhateverTheBitmapDoesNext) {
+    TBitmap bitmap;
+    bitmap.SetSize(4, 4);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush().SetColor(clBlack);
+    canvas.FillRect(TRect{0, 0, 2, 2});
+    const std::shared_ptr<const Dib> shown = bitmap.SharedPixels();
+    EXPECT_EQ(shown.get(), &bitmap.Pixels()) << "shared, not copied";
+    const Dib before = *shown;
+
+    // Drawing through a canvas taken before the pixels were shared.
+    canvas.FillRect(TRect{2, 2, 4, 4});
+    EXPECT_EQ(bitmap.Pixels().At(3, 3), 0xFF000000u);
+    EXPECT_EQ(bitmap.Pixels().At(1, 1), 0xFF000000u) << "what was drawn before stays";
+    EXPECT_TRUE(shown->Pixels == before.Pixels);
+
+    const std::shared_ptr<const Dib> second = bitmap.SharedPixels();
+    bitmap.MutablePixels().At(0, 3) = 0xFF102030u;
+    EXPECT_EQ(second->At(0, 3), 0xFFFFFFFFu);
+
+    // A blank page, again and at another size, while both are still shown.
+    for (auto [width, height] : {std::pair{4, 4}, std::pair{6, 3}}) {
+        bitmap.Blank(width, height);
+        EXPECT_EQ(bitmap.Pixels().Width, width);
+        EXPECT_TRUE(std::all_of(bitmap.Pixels().Pixels.begin(), bitmap.Pixels().Pixels.end(),
+                                [](uint32_t pixel) { return pixel == 0xFFFFFFFFu; }));
+        canvas.FillRect(TRect{0, 0, 1, 1});
+        EXPECT_EQ(bitmap.Pixels().At(0, 0), 0xFF000000u);
+        EXPECT_TRUE(shown->Pixels == before.Pixels);
+        EXPECT_EQ(second->At(3, 3), 0xFF000000u);
+        EXPECT_EQ(second->At(0, 3), 0xFFFFFFFFu);
+    }
+    EXPECT_THROW(bitmap.Blank(100000, 100000), EOutOfResources);
 }
 
 TEST(Bitmap, MonochromeBitmapsHoldOnlyBlackAndWhite) {

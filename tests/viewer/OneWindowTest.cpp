@@ -10,10 +10,12 @@
 #include "platform/Graphics.h"
 #include "printing/CupsTestServer.h"
 #include "reader/TFilePrinter.h"
+#include "viewer/PageImageWidget.h"
 
 #include <QFile>
 #include <QProcess>
 
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -198,6 +200,20 @@ protected:
         return preview.PageBitmap()->Pixels();
     }
 
+    // Whether the page image holds exactly these pixels.
+    static bool Shows(TFilePreview& preview, const Dib& page) {
+        const QImage& shown = dynamic_cast<PageImageWidget&>(*preview.PageImage()).Picture();
+        if (page.Empty())
+            return shown.isNull();
+        if (shown.size() != QSize(page.Width, page.Height))
+            return false;
+        for (int32_t y = 0; y < page.Height; ++y)
+            if (std::memcmp(shown.constScanLine(y), page.Pixels.data() + static_cast<size_t>(y) * page.Width,
+                            static_cast<size_t>(page.Width) * 4) != 0)
+                return false;
+        return true;
+    }
+
     std::unique_ptr<CupsTestServer> server_;
 };
 
@@ -223,9 +239,11 @@ TEST_F(OneWindowTest, EveryReportShowsAsInAFreshWindow) {
             const std::optional<Dib> fresh =
                 FreshPage(file, preview.GetZoomFactor(), preview.CurrentPage);
             ASSERT_EQ(failed, !fresh.has_value()) << "on page " << preview.CurrentPage;
-            if (!failed)
+            if (!failed) {
                 EXPECT_TRUE(preview.PageBitmap()->Pixels().Pixels == fresh->Pixels)
                     << "page " << preview.CurrentPage << " at zoom " << preview.GetZoomFactor();
+                EXPECT_TRUE(Shows(preview, *fresh)) << "the window shows the page played";
+            }
         }
     }
 }
