@@ -2,6 +2,7 @@
 // that finds nothing reads every page's text (items are pages), and a page
 // that holds matches is placed and searched for all of them.
 #include "fixture/ReportWriter.h"
+#include "fixture/TextArchive.h"
 #include "platform/Stream.h"
 #include "preview/ReportTextSearch.h"
 #include "preview/TTextExtractor.h"
@@ -21,24 +22,7 @@ constexpr int kPages = 500;
 
 // Dense listing pages: 50 rows of four columns.
 const Bytes& DenseReport() {
-    static const Bytes bytes = [] {
-        ReportWriter w(2018);
-        w.Header();
-        for (int page = 1; page <= kPages; ++page) {
-            w.BeginPage();
-            w.Command(Code::FontName).String("Arial");
-            for (int row = 0; row < 50; ++row) {
-                const float y = 1.0f + 0.18f * static_cast<float>(row);
-                const std::string n = std::to_string(page * 100 + row);
-                w.Command(Code::PrintLeft).Single(y).String("Cliente " + n).Single(0.75f);
-                w.Command(Code::PrintLeft).Single(y).String("S\xE3o Paulo").Single(3.0f);
-                w.Command(Code::PrintRight).Single(y).String(n + ",00").Single(6.0f);
-                w.Command(Code::PrintRight).Single(y).String("12/12/2026").Single(7.75f);
-            }
-            w.EndPage();
-        }
-        return w.Finish();
-    }();
+    static const Bytes bytes = ListingReport(kPages);
     return bytes;
 }
 
