@@ -3,7 +3,7 @@
 // that holds matches is placed and searched for all of them.
 #include "fixture/ReportWriter.h"
 #include "fixture/TextArchive.h"
-#include "platform/Stream.h"
+#include "base/Stream.h"
 #include "preview/ReportTextSearch.h"
 #include "preview/TTextExtractor.h"
 #include "preview/TextQuery.h"

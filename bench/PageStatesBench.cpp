@@ -3,8 +3,8 @@
 // suppressed to learn the state it starts from), a step back once the
 // states are known, and a zoom change there (states are kept per zoom).
 #include "fixture/ReportWriter.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Stream.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Stream.h"
 #include "preview/TFilePreview.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "fixture/SampleReports.h"
-#include "platform/PdfFilePrinterDriver.h"
+#include "print/PdfFilePrinterDriver.h"
 #include "reader/TFilePrinter.h"
 
 #include <benchmark/benchmark.h>

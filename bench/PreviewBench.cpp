@@ -5,8 +5,8 @@
 // a string with the font cache warm.
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Stream.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Stream.h"
 #include "preview/TFilePreview.h"
 
 #include <benchmark/benchmark.h>

@@ -1,13 +1,13 @@
 // Loads the bytes as a bitmap, as an icon and as an image block would be
 // decoded, and draws whatever loads onto a small bitmap, stretched and
 // mirrored. Refusals in the system's manner are fine; anything else is not.
-#include "platform/Canvas.h"
-#include "platform/Exceptions.h"
-#include "platform/FontSystem.h"
-#include "platform/Graphics.h"
-#include "platform/ImageFile.h"
-#include "platform/RasterDeviceContext.h"
-#include "platform/Stream.h"
+#include "gdi/Canvas.h"
+#include "base/Exceptions.h"
+#include "gdi/FontSystem.h"
+#include "gdi/Graphics.h"
+#include "image/ImageFile.h"
+#include "gdi/RasterDeviceContext.h"
+#include "base/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

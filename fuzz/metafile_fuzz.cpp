@@ -1,9 +1,10 @@
 // Loads the bytes as a metafile and, when they load, plays them onto a
 // recording context and onto a small bitmap, stretched and mirrored.
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/RasterDeviceContext.h"
-#include "platform/RecordingDeviceContext.h"
+#include "gdi/Canvas.h"
+#include "metafile/Metafile.h"
+#include "gdi/Graphics.h"
+#include "gdi/RasterDeviceContext.h"
+#include "gdi/RecordingDeviceContext.h"
 
 #include <cstddef>
 #include <cstdint>

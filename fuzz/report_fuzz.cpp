@@ -2,11 +2,11 @@
 // as `rpt dump` does, then plays the first pages into a small preview, so
 // that the reader, the playback, the canvas and the graphic decoders all see
 // the input. Errors in the system's manner are fine; anything else is not.
-#include "platform/Exceptions.h"
-#include "platform/FontSystem.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Stream.h"
-#include "platform/UserInterface.h"
+#include "base/Exceptions.h"
+#include "gdi/FontSystem.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Stream.h"
+#include "base/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "reader/TReportScanner.h"
 

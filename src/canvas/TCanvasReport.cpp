@@ -3,9 +3,9 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "engine/TSelectedFont.h"
-#include "platform/Graphics.h"
-#include "platform/Rounding.h"
-#include "platform/Stream.h"
+#include "gdi/Graphics.h"
+#include "base/Rounding.h"
+#include "base/Stream.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include "engine/BackModeGuard.h"
 #include "engine/TSelectedFont.h"
-#include "platform/Rounding.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 #include "cli/BatchProgress.h"
 #include "cli/ChildProcess.h"
 #include "cli/UsageError.h"
-#include "platform/Convert.h"
-#include "platform/Exceptions.h"
-#include "platform/Stream.h"
-#include "platform/TextCodec.h"
+#include "base/Convert.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
+#include "base/TextCodec.h"
 #include "reader/TFileHeader.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "cli/ChildProcess.h"
 
-#include "platform/Exceptions.h"
-#include "platform/TextCodec.h"
+#include "base/Exceptions.h"
+#include "base/TextCodec.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "cli/OperandText.h"
 #include "cli/TextFormat.h"
 #include "cli/UsageError.h"
-#include "platform/Convert.h"
+#include "base/Convert.h"
 #include "reader/TFilePrinter.h"
 #include "reader/TReportScanner.h"
 

@@ -3,7 +3,7 @@
 // as usual, and the error boxes are counted, so that a job that reported a
 // failure in a box ends with a failing exit status. Installed for its
 // lifetime; the previous front end comes back afterwards.
-#include "platform/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <memory>
 

@@ -10,12 +10,12 @@
 #include "cli/PageRangeArgument.h"
 #include "cli/TextMatcher.h"
 #include "cli/UsageError.h"
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <QTemporaryDir>
 
-#include "platform/Stream.h"
-#include "platform/TextCodec.h"
+#include "base/Stream.h"
+#include "base/TextCodec.h"
 #include "reader/TFileHeader.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "cli/CliCommand.h"
 #include "cli/UsageError.h"
-#include "platform/Exceptions.h"
-#include "platform/TextCodec.h"
+#include "base/Exceptions.h"
+#include "base/TextCodec.h"
 
 #include <cstdlib>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "cli/PageRangeArgument.h"
 
 #include "cli/UsageError.h"
-#include "platform/Convert.h"
+#include "base/Convert.h"
 
 #include <string>
 

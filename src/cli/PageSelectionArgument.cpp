@@ -1,7 +1,7 @@
 #include "cli/PageSelectionArgument.h"
 
 #include "cli/UsageError.h"
-#include "platform/Convert.h"
+#include "base/Convert.h"
 
 #include <charconv>
 

@@ -6,9 +6,9 @@
 #include "cli/UsageError.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
-#include "platform/Exceptions.h"
-#include "platform/PdfFilePrinterDriver.h"
-#include "platform/TextCodec.h"
+#include "base/Exceptions.h"
+#include "print/PdfFilePrinterDriver.h"
+#include "base/TextCodec.h"
 #include "reader/TFilePrinter.h"
 
 #include <optional>

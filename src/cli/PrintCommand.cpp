@@ -5,11 +5,11 @@
 #include "cli/UsageError.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
-#include "platform/CupsPrinterDriver.h"
-#include "platform/Exceptions.h"
-#include "platform/PrintJobWaiting.h"
-#include "platform/PrintOutputFile.h"
-#include "platform/TextCodec.h"
+#include "print/CupsPrinterDriver.h"
+#include "base/Exceptions.h"
+#include "print/PrintJobWaiting.h"
+#include "print/PrintOutputFile.h"
+#include "base/TextCodec.h"
 #include "reader/TFilePrinter.h"
 
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
-#include "platform/CupsPrinterDriver.h"
-#include "platform/CupsPrinterProfile.h"
-#include "platform/PdfFilePrinterDriver.h"
+#include "print/CupsPrinterDriver.h"
+#include "print/CupsPrinterProfile.h"
+#include "print/PdfFilePrinterDriver.h"
 
 namespace rpt::cli {
 

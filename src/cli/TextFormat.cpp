@@ -1,6 +1,6 @@
 #include "cli/TextFormat.h"
 
-#include "platform/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "cli/TextMatcher.h"
 
 #include "cli/UsageError.h"
-#include "platform/TextFolding.h"
+#include "base/TextFolding.h"
 
 #include <optional>
 

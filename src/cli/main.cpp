@@ -2,9 +2,9 @@
 #include "cli/BatchConversion.h"
 #include "cli/CliCommand.h"
 #include "cli/UsageError.h"
-#include "platform/Exceptions.h"
-#include "platform/TextCodec.h"
-#include "platform/UserInterface.h"
+#include "base/Exceptions.h"
+#include "base/TextCodec.h"
+#include "base/UserInterface.h"
 
 #include <cstdio>
 #include <cstring>

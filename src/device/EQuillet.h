@@ -1,7 +1,7 @@
 #pragma once
 // The one exception class the report engine and the printer device raise for
 // their own errors; the message is its only content.
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Mixing a colour toward white for shaded cells.
-#include "platform/Color.h"
+#include "gdi/Color.h"
 
 #include <cstdint>
 

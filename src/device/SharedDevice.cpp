@@ -1,8 +1,8 @@
 #include "device/SharedDevice.h"
 
 #include "device/TQLDevice.h"
-#include "platform/PrinterDriver.h"
-#include "platform/PrinterProfile.h"
+#include "print/PrinterDriver.h"
+#include "print/PrinterProfile.h"
 
 namespace rpt {
 

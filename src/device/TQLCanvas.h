@@ -2,7 +2,7 @@
 // The printer device's canvas: it always draws on the device's current
 // context, an information context between jobs and the job's device context
 // while one runs.
-#include "platform/Canvas.h"
+#include "gdi/Canvas.h"
 
 namespace rpt {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Root of the report components: a platform component that carries the
 // components' version, fixed at construction and read-only afterwards.
-#include "platform/Component.h"
+#include "base/Component.h"
 
 #include <string>
 

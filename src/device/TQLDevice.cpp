@@ -5,13 +5,13 @@
 #include "device/PrintFileName.h"
 #include "device/TQLDeviceItem.h"
 #include "device/Translate.h"
-#include "platform/Convert.h"
-#include "platform/DeviceContext.h"
-#include "platform/Graphics.h"
-#include "platform/PrinterDriver.h"
-#include "platform/PrinterProfile.h"
-#include "platform/TextCodec.h"
-#include "platform/UserInterface.h"
+#include "base/Convert.h"
+#include "gdi/DeviceContext.h"
+#include "gdi/Graphics.h"
+#include "print/PrinterDriver.h"
+#include "print/PrinterProfile.h"
+#include "base/TextCodec.h"
+#include "base/UserInterface.h"
 
 #include <algorithm>
 #include <cstring>

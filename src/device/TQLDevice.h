@@ -4,9 +4,9 @@
 // context with a canvas on it, and the bracket of a print job and its pages.
 // One instance serves the whole process (SharedDevice).
 #include "device/TQLCanvas.h"
-#include "platform/Component.h"
-#include "platform/DevMode.h"
-#include "platform/StringList.h"
+#include "base/Component.h"
+#include "print/DevMode.h"
+#include "base/StringList.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // The names of one listed printer on one port.
-#include "platform/Component.h"
+#include "base/Component.h"
 
 #include <string>
 

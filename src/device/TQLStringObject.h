@@ -1,6 +1,6 @@
 #pragma once
 // One string, held as the object of a string-list entry.
-#include "platform/Component.h"
+#include "base/Component.h"
 
 #include <string>
 

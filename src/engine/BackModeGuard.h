@@ -1,7 +1,7 @@
 #pragma once
 // Sets a context's background mode for its lifetime and puts the one before
 // back on every way out.
-#include "platform/DeviceContext.h"
+#include "gdi/DeviceContext.h"
 
 namespace rpt {
 

@@ -4,9 +4,9 @@
 
 #include "engine/TBaseReport.h"
 #include "engine/TSelectedFont.h"
-#include "platform/Convert.h"
-#include "platform/Exceptions.h"
-#include "platform/Rounding.h"
+#include "base/Convert.h"
+#include "base/Exceptions.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
-#include "platform/DeviceContext.h"
-#include "platform/Exceptions.h"
-#include "platform/Rounding.h"
+#include "gdi/DeviceContext.h"
+#include "base/Exceptions.h"
+#include "base/Rounding.h"
 
 #include <cmath>
 #include <algorithm>

@@ -10,10 +10,10 @@
 #include "engine/TJobState.h"
 #include "engine/TTabStop.h"
 #include "engine/TTextControl.h"
-#include "platform/Canvas.h"
-#include "platform/Color.h"
-#include "platform/Geometry.h"
-#include "platform/StringList.h"
+#include "gdi/Canvas.h"
+#include "gdi/Color.h"
+#include "base/Geometry.h"
+#include "base/StringList.h"
 
 #include <cstdint>
 #include <functional>

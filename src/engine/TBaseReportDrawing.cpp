@@ -5,8 +5,8 @@
 #include "device/EQuillet.h"
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
-#include "platform/Graphics.h"
-#include "platform/Rounding.h"
+#include "gdi/Graphics.h"
+#include "base/Rounding.h"
 
 #include <cstdlib>
 

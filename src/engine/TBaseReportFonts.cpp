@@ -3,8 +3,8 @@
 #include "engine/TBaseReport.h"
 
 #include "engine/TSelectedFont.h"
-#include "platform/DeviceContext.h"
-#include "platform/Rounding.h"
+#include "gdi/DeviceContext.h"
+#include "base/Rounding.h"
 
 #include <cmath>
 

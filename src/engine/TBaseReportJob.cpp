@@ -5,8 +5,8 @@
 #include "device/EQuillet.h"
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
-#include "platform/Convert.h"
-#include "platform/Exceptions.h"
+#include "base/Convert.h"
+#include "base/Exceptions.h"
 
 namespace rpt {
 

@@ -2,7 +2,7 @@
 // page is played again, so that a page looks the same however it is reached.
 #include "engine/TBaseReport.h"
 
-#include "platform/Rounding.h"
+#include "base/Rounding.h"
 
 namespace rpt {
 

@@ -2,10 +2,10 @@
 // status line.
 #include "engine/TBaseReport.h"
 
-#include "platform/Convert.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/UserInterface.h"
+#include "base/Convert.h"
+#include "base/DateTime.h"
+#include "base/Exceptions.h"
+#include "base/UserInterface.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,8 +4,8 @@
 
 #include "device/ShadeToColor.h"
 #include "engine/BackModeGuard.h"
-#include "platform/DeviceContext.h"
-#include "platform/Rounding.h"
+#include "gdi/DeviceContext.h"
+#include "base/Rounding.h"
 
 #include <algorithm>
 

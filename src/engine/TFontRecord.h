@@ -1,7 +1,7 @@
 #pragma once
 // The engine's record of the current font: the attributes that select a
 // realised font, the metrics read back from it, and the handle itself.
-#include "platform/Font.h"
+#include "gdi/Font.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 // realised at the engine's resolution and zoom when the state is put back.
 #include "engine/TFontRecord.h"
 #include "engine/TTabStop.h"
-#include "platform/Color.h"
-#include "platform/Graphics.h"
+#include "gdi/Color.h"
+#include "gdi/Graphics.h"
 
 #include <cstdint>
 #include <memory>

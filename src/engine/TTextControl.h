@@ -1,7 +1,7 @@
 #pragma once
 // A control that shows one line of text, such as the label that displays a
 // report's status line. Front ends derive their own labels from it.
-#include "platform/Component.h"
+#include "base/Component.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "preview/PositionedText.h"
 
-#include "platform/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>

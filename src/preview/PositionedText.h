@@ -2,7 +2,7 @@
 // A text as one text operation put it on the page: what it says (macros
 // expanded, formatting codes applied, decoded to UTF-8) and where it lies,
 // in inches from the page's top left corner.
-#include "platform/TextCollectorDeviceContext.h"
+#include "gdi/TextCollectorDeviceContext.h"
 
 #include <cstdint>
 #include <span>

@@ -2,11 +2,11 @@
 
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "platform/DateTime.h"
-#include "platform/Graphics.h"
-#include "platform/Rounding.h"
-#include "platform/ScrollBox.h"
-#include "platform/UserInterface.h"
+#include "base/DateTime.h"
+#include "gdi/Graphics.h"
+#include "base/Rounding.h"
+#include "gdi/ScrollBox.h"
+#include "base/UserInterface.h"
 
 #include <cmath>
 

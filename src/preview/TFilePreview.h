@@ -4,7 +4,7 @@
 // and shows it in a scroll box with zoom and page stepping.
 #include "reader/TFilePrinter.h"
 
-#include "platform/Canvas.h"
+#include "gdi/Canvas.h"
 
 #include <functional>
 #include <memory>

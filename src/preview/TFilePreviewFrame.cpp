@@ -6,11 +6,11 @@
 #include "device/EQuillet.h"
 #include "device/Translate.h"
 #include "engine/TPageCaches.h"
-#include "platform/Convert.h"
-#include "platform/Graphics.h"
-#include "platform/Rounding.h"
-#include "platform/ScrollBox.h"
-#include "platform/UserInterface.h"
+#include "base/Convert.h"
+#include "gdi/Graphics.h"
+#include "base/Rounding.h"
+#include "gdi/ScrollBox.h"
+#include "base/UserInterface.h"
 
 #include <algorithm>
 #include <cmath>

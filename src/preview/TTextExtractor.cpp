@@ -2,8 +2,8 @@
 
 #include "engine/FormattedText.h"
 #include "engine/TPageCaches.h"
-#include "platform/DateTime.h"
-#include "platform/SymbolFaces.h"
+#include "base/DateTime.h"
+#include "gdi/SymbolFaces.h"
 
 namespace rpt {
 

@@ -6,9 +6,9 @@
 // preview draws.
 #include "reader/TFilePrinter.h"
 
-#include "platform/Canvas.h"
+#include "gdi/Canvas.h"
 #include "preview/PositionedText.h"
-#include "platform/TextCollectorDeviceContext.h"
+#include "gdi/TextCollectorDeviceContext.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "preview/TextQuery.h"
 
-#include "platform/TextFolding.h"
+#include "base/TextFolding.h"
 #include "preview/TextLayout.h"
 
 #include <algorithm>

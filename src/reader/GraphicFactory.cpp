@@ -1,9 +1,10 @@
 #include "reader/GraphicFactory.h"
+#include "metafile/Metafile.h"
 
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "platform/Graphics.h"
-#include "platform/Stream.h"
+#include "gdi/Graphics.h"
+#include "base/Stream.h"
 
 namespace rpt {
 

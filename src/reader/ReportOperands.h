@@ -1,7 +1,7 @@
 #pragma once
 // Operand values as a report file stores them: inches, file colours and the
 // bytes of embedded graphics, before anything is converted or applied.
-#include "platform/Color.h"
+#include "gdi/Color.h"
 
 #include <cstdint>
 #include <optional>

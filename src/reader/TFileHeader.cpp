@@ -2,7 +2,7 @@
 
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "platform/Stream.h"
+#include "base/Stream.h"
 #include "reader/TReportDecoder.h"
 
 namespace rpt {

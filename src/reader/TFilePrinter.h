@@ -4,7 +4,7 @@
 // records, plays one page's commands onto the canvas renderer and prints a
 // whole file or a page range as one print job.
 #include "canvas/TCanvasReport.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 #include "reader/ReportFormat.h"
 #include "reader/ReportOperands.h"
 #include "reader/TFileHeader.h"

@@ -2,9 +2,9 @@
 // the operands that the command table lists, read in file order.
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "platform/Exceptions.h"
-#include "platform/Graphics.h"
-#include "platform/Stream.h"
+#include "base/Exceptions.h"
+#include "gdi/Graphics.h"
+#include "base/Stream.h"
 #include "reader/GraphicFactory.h"
 #include "reader/TCommandOperands.h"
 #include "reader/TFilePrinter.h"

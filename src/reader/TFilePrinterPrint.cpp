@@ -4,10 +4,10 @@
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
 #include "engine/TPageCaches.h"
-#include "platform/Convert.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/UserInterface.h"
+#include "base/Convert.h"
+#include "base/DateTime.h"
+#include "base/Exceptions.h"
+#include "base/UserInterface.h"
 
 #include <algorithm>
 

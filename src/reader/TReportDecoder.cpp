@@ -2,8 +2,8 @@
 
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "platform/Exceptions.h"
-#include "platform/Stream.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
 
 #include <bit>
 #include <algorithm>

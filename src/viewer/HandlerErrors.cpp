@@ -1,7 +1,7 @@
 #include "viewer/HandlerErrors.h"
 
-#include "platform/Exceptions.h"
-#include "platform/UserInterface.h"
+#include "base/Exceptions.h"
+#include "base/UserInterface.h"
 
 #include <exception>
 

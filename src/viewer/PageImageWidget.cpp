@@ -1,6 +1,6 @@
 #include "viewer/PageImageWidget.h"
 
-#include "platform/Dib.h"
+#include "gdi/Dib.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 // screen's real resolution, so on a scaled screen it holds device pixels).
 // Its place is kept in the scroll box's content coordinates; the box moves it
 // on screen as it scrolls.
-#include "platform/ScrollBox.h"
+#include "gdi/ScrollBox.h"
 
 #include <QImage>
 #include <QWidget>

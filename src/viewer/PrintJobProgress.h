@@ -3,7 +3,7 @@
 // página n de m", then the wait for the printer) with a button that stops
 // the job, and the print and load commands disabled until it ends. Made for
 // one print command and undone, on every path, when it ends.
-#include "platform/PrintJobWaiting.h"
+#include "print/PrintJobWaiting.h"
 
 #include <QString>
 

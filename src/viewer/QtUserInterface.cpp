@@ -1,6 +1,6 @@
 #include "viewer/QtUserInterface.h"
 
-#include "platform/TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QApplication>
 #include <QCursor>

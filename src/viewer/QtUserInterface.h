@@ -2,7 +2,7 @@
 // The engine's front end inside the viewer: messages and error boxes are Qt
 // message boxes, pending events run through Qt's event loop, and the
 // hourglass is Qt's application-wide wait cursor.
-#include "platform/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "viewer/ReportFileCopy.h"
 
-#include "platform/Exceptions.h"
-#include "platform/TextCodec.h"
+#include "base/Exceptions.h"
+#include "base/TextCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

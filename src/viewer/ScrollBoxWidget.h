@@ -3,7 +3,7 @@
 // extent of the content, as the preview sets them; a bar is shown while its
 // range exceeds the client extent, and the client size follows at once, so
 // the preview can measure the bars by setting ranges.
-#include "platform/ScrollBox.h"
+#include "gdi/ScrollBox.h"
 
 #include <QAbstractScrollArea>
 

@@ -1,7 +1,7 @@
 #include "viewer/ShownPageTexts.h"
 
-#include "platform/ScrollBox.h"
-#include "platform/UserInterface.h"
+#include "gdi/ScrollBox.h"
+#include "base/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "preview/TTextExtractor.h"
 #include "preview/TextSelection.h"

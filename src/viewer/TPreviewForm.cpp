@@ -1,7 +1,7 @@
 #include "viewer/TPreviewForm.h"
 
-#include "platform/Component.h"
-#include "platform/UserInterface.h"
+#include "base/Component.h"
+#include "base/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "viewer/FindBar.h"
 #include "viewer/HandlerErrors.h"

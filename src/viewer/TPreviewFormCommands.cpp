@@ -1,8 +1,8 @@
 #include "viewer/TPreviewForm.h"
 
-#include "platform/Convert.h"
-#include "platform/TextCodec.h"
-#include "platform/UserInterface.h"
+#include "base/Convert.h"
+#include "base/TextCodec.h"
+#include "base/UserInterface.h"
 #include "preview/TFilePreview.h"
 #include "viewer/PrintDialogChoices.h"
 #include "viewer/PrintJobProgress.h"

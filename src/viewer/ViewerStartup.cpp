@@ -1,9 +1,9 @@
 #include "viewer/ViewerStartup.h"
 
 #include "device/SharedDevice.h"
-#include "platform/CupsPrinterDriver.h"
-#include "platform/CupsPrinterProfile.h"
-#include "platform/PrintOutputFile.h"
+#include "print/CupsPrinterDriver.h"
+#include "print/CupsPrinterProfile.h"
+#include "print/PrintOutputFile.h"
 #include "preview/TFilePreview.h"
 #include "viewer/QtUserInterface.h"
 #include "viewer/TPreviewForm.h"

@@ -1,7 +1,7 @@
 #include "viewer/TPreviewForm.h"
 #include "viewer/ViewerStartup.h"
 
-#include "platform/FontSystem.h"
+#include "gdi/FontSystem.h"
 
 #include <QApplication>
 

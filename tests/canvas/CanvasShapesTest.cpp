@@ -1,7 +1,7 @@
 #include "RecordedReport.h"
 
 #include "device/EQuillet.h"
-#include "platform/Graphics.h"
+#include "gdi/Graphics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "RecordedReport.h"
 
 #include "engine/FormattedText.h"
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

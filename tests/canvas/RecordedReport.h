@@ -2,8 +2,8 @@
 // A canvas engine whose canvas is a recording context: tests assert the exact
 // canvas calls each operation makes.
 #include "canvas/TCanvasReport.h"
-#include "platform/Canvas.h"
-#include "platform/RecordingDeviceContext.h"
+#include "gdi/Canvas.h"
+#include "gdi/RecordingDeviceContext.h"
 
 #include <string>
 #include <vector>

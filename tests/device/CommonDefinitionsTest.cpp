@@ -3,7 +3,7 @@
 #include "device/TQLComponent.h"
 #include "device/TQLStringObject.h"
 #include "device/Translate.h"
-#include "platform/StringList.h"
+#include "base/StringList.h"
 
 #include <gtest/gtest.h>
 

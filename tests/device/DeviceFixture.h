@@ -2,7 +2,7 @@
 // Devices over a profile text and the logging fake driver.
 #include "device/TQLDevice.h"
 #include "fixture/FakePrinter.h"
-#include "platform/IniPrinterProfile.h"
+#include "print/IniPrinterProfile.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "device/EQuillet.h"
 #include "fixture/RecordingUserInterface.h"
-#include "platform/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "device/EQuillet.h"
 #include "device/TQLDeviceItem.h"
-#include "platform/PrinterProfile.h"
+#include "print/PrinterProfile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include "device/TQLDevice.h"
 #include "engine/TBaseReport.h"
 #include "fixture/FakePrinter.h"
-#include "platform/IniPrinterProfile.h"
-#include "platform/RecordingDeviceContext.h"
+#include "print/IniPrinterProfile.h"
+#include "gdi/RecordingDeviceContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
 #include "device/EQuillet.h"
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 
 namespace rpt {
 namespace {

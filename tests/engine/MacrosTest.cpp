@@ -2,9 +2,9 @@
 
 #include "engine/TTextControl.h"
 #include "fixture/RecordingUserInterface.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/UserInterface.h"
+#include "base/DateTime.h"
+#include "base/Exceptions.h"
+#include "base/UserInterface.h"
 
 #include <QDate>
 #include <QLocale>

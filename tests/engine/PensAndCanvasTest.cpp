@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
 #include "device/EQuillet.h"
-#include "platform/Graphics.h"
+#include "gdi/Graphics.h"
 
 namespace rpt {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/Graphics.h"
-#include "platform/RasterDeviceContext.h"
-#include "platform/RecordingDeviceContext.h"
+#include "gdi/Graphics.h"
+#include "gdi/RasterDeviceContext.h"
+#include "gdi/RecordingDeviceContext.h"
 
 #include "fixture/BmpFile.h"
 

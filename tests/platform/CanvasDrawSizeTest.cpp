@@ -1,6 +1,7 @@
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/RecordingDeviceContext.h"
+#include "gdi/Canvas.h"
+#include "metafile/Metafile.h"
+#include "gdi/Graphics.h"
+#include "gdi/RecordingDeviceContext.h"
 #include "MetafileMappedRecording.h"
 
 #include "fixture/BmpFile.h"

@@ -1,7 +1,7 @@
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/RecordingDeviceContext.h"
-#include "platform/TextCodec.h"
+#include "gdi/Canvas.h"
+#include "gdi/Graphics.h"
+#include "gdi/RecordingDeviceContext.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 

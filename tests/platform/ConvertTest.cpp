@@ -1,6 +1,6 @@
-#include "platform/Convert.h"
-#include "platform/Exceptions.h"
-#include "platform/PaperSizes.h"
+#include "base/Convert.h"
+#include "base/Exceptions.h"
+#include "print/PaperSizes.h"
 #include "fixture/ScopedLocale.h"
 
 #include <gtest/gtest.h>

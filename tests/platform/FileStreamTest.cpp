@@ -1,5 +1,5 @@
-#include "platform/Exceptions.h"
-#include "platform/Stream.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
 
 #include <gtest/gtest.h>
 

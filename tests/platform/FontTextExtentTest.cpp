@@ -1,8 +1,8 @@
-#include "platform/Font.h"
-#include "platform/FontImpl.h"
-#include "platform/RasterDeviceContext.h"
-#include "platform/Rounding.h"
-#include "platform/TextCodec.h"
+#include "gdi/Font.h"
+#include "gdi/FontImpl.h"
+#include "gdi/RasterDeviceContext.h"
+#include "base/Rounding.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/Graphics.h"
-#include "platform/RasterDeviceContext.h"
+#include "gdi/Graphics.h"
+#include "gdi/RasterDeviceContext.h"
 
 #include <gtest/gtest.h>
 

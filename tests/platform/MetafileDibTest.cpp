@@ -1,5 +1,5 @@
 #include "fixture/MetafileWriter.h"
-#include "platform/MetafileDib.h"
+#include "metafile/MetafileDib.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "fixture/MetafileWriter.h"
-#include "platform/Graphics.h"
+#include "metafile/Metafile.h"
+#include "gdi/Graphics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "fixture/MetafileWriter.h"
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/RasterDeviceContext.h"
+#include "metafile/Metafile.h"
+#include "gdi/Canvas.h"
+#include "gdi/Graphics.h"
+#include "gdi/RasterDeviceContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "MetafileMappedRecording.h"
+#include "metafile/Metafile.h"
 #include "fixture/MetafileWriter.h"
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
+#include "gdi/Canvas.h"
+#include "gdi/Graphics.h"
 
 #include <gtest/gtest.h>
 

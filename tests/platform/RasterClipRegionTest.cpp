@@ -1,4 +1,4 @@
-#include "platform/RasterDeviceContext.h"
+#include "gdi/RasterDeviceContext.h"
 
 #include <gtest/gtest.h>
 

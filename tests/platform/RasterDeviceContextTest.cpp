@@ -1,7 +1,7 @@
-#include "platform/RasterDeviceContext.h"
-#include "platform/FontImpl.h"
-#include "platform/Rounding.h"
-#include "platform/RasterOperations.h"
+#include "gdi/RasterDeviceContext.h"
+#include "gdi/FontImpl.h"
+#include "base/Rounding.h"
+#include "gdi/RasterOperations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/RasterDeviceContext.h"
-#include "platform/Font.h"
+#include "gdi/RasterDeviceContext.h"
+#include "gdi/Font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/RecordingDeviceContext.h"
+#include "gdi/RecordingDeviceContext.h"
 
-#include "platform/Rounding.h"
+#include "base/Rounding.h"
 
 #include <gtest/gtest.h>
 

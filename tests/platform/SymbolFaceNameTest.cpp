@@ -1,4 +1,4 @@
-#include "platform/SymbolFaces.h"
+#include "gdi/SymbolFaces.h"
 
 #include <gtest/gtest.h>
 

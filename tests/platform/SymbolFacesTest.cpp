@@ -1,6 +1,6 @@
-#include "platform/Font.h"
-#include "platform/FontImpl.h"
-#include "platform/SymbolFaces.h"
+#include "gdi/Font.h"
+#include "gdi/FontImpl.h"
+#include "gdi/SymbolFaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/TextCollectorDeviceContext.h"
-#include "platform/TextCodec.h"
+#include "gdi/TextCollectorDeviceContext.h"
+#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Folding is done a character at a time from folds remembered across
 // texts; it must give what folding a text whole gives.
-#include "platform/TextFolding.h"
+#include "base/TextFolding.h"
 
 #include <gtest/gtest.h>
 

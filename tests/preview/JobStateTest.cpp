@@ -8,11 +8,11 @@
 #include "fixture/FakePrinter.h"
 #include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
-#include "platform/Graphics.h"
-#include "platform/IniPrinterProfile.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Stream.h"
-#include "platform/UserInterface.h"
+#include "gdi/Graphics.h"
+#include "print/IniPrinterProfile.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Stream.h"
+#include "base/UserInterface.h"
 #include "preview/TFilePreview.h"
 
 #include <gtest/gtest.h>

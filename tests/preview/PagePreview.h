@@ -3,9 +3,9 @@
 // detached scroll box of the viewer's design size, with no margin, rulers or
 // shadow unless the setup or the test asks for them.
 #include "fixture/ReportWriter.h"
-#include "platform/Graphics.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Stream.h"
+#include "gdi/Graphics.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Stream.h"
 #include "preview/TFilePreview.h"
 
 #include <cstdint>

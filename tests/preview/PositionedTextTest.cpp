@@ -5,7 +5,7 @@
 #include "preview/TTextExtractor.h"
 
 #include "fixture/ReportWriter.h"
-#include "platform/MemoryScrollBox.h"
+#include "gdi/MemoryScrollBox.h"
 
 #include <gtest/gtest.h>
 

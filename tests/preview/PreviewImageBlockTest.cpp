@@ -4,9 +4,9 @@
 
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
-#include "platform/Graphics.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Stream.h"
+#include "gdi/Graphics.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Stream.h"
 
 #include <gtest/gtest.h>
 

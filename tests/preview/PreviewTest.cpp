@@ -5,10 +5,10 @@
 #include "device/EQuillet.h"
 #include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
-#include "platform/Graphics.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Rounding.h"
-#include "platform/UserInterface.h"
+#include "gdi/Graphics.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Rounding.h"
+#include "base/UserInterface.h"
 
 #include <gtest/gtest.h>
 

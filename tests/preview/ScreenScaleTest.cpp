@@ -6,9 +6,9 @@
 #include "PagePreview.h"
 
 #include "fixture/ReportWriter.h"
-#include "platform/Graphics.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Rounding.h"
+#include "gdi/Graphics.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Rounding.h"
 
 #include <gtest/gtest.h>
 

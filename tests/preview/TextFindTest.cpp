@@ -8,7 +8,7 @@
 #include "preview/TextSelection.h"
 
 #include "fixture/ReportWriter.h"
-#include "platform/Stream.h"
+#include "base/Stream.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "PagePreview.h"
 
 #include "fixture/ReportWriter.h"
-#include "platform/FontImpl.h"
-#include "platform/Graphics.h"
-#include "platform/MemoryScrollBox.h"
-#include "platform/Rounding.h"
+#include "gdi/FontImpl.h"
+#include "gdi/Graphics.h"
+#include "gdi/MemoryScrollBox.h"
+#include "base/Rounding.h"
 
 #include <QFont>
 #include <QFontMetrics>

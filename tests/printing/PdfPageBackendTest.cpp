@@ -1,6 +1,6 @@
-#include "platform/PdfDeviceContext.h"
-#include "platform/PdfFilePrinterDriver.h"
-#include "platform/RasterDeviceContext.h"
+#include "print/PdfDeviceContext.h"
+#include "print/PdfFilePrinterDriver.h"
+#include "gdi/RasterDeviceContext.h"
 #include "printing/PrintingFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "fixture/BmpFile.h"
-#include "platform/PdfFilePrinterDriver.h"
-#include "platform/PrintJobSink.h"
+#include "print/PdfFilePrinterDriver.h"
+#include "print/PrintJobSink.h"
 #include "printing/PrintingFixture.h"
 #include "reader/TFilePrinter.h"
 

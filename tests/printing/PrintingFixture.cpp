@@ -1,6 +1,6 @@
 #include "printing/PrintingFixture.h"
 
-#include "platform/Font.h"
+#include "gdi/Font.h"
 
 #include <QFile>
 #include <QProcess>

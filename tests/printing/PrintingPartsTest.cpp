@@ -1,10 +1,10 @@
 #include "device/TQLDevice.h"
-#include "platform/CupsDestination.h"
-#include "platform/CupsPrinterProfile.h"
-#include "platform/PageGeometry.h"
-#include "platform/PaperSizes.h"
-#include "platform/PdfFilePrinterDriver.h"
-#include "platform/PrintOutputFile.h"
+#include "print/CupsDestination.h"
+#include "print/CupsPrinterProfile.h"
+#include "print/PageGeometry.h"
+#include "print/PaperSizes.h"
+#include "print/PdfFilePrinterDriver.h"
+#include "print/PrintOutputFile.h"
 #include "printing/PrintingFixture.h"
 
 #include <gtest/gtest.h>

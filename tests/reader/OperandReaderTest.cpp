@@ -3,7 +3,7 @@
 #include "device/EQuillet.h"
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 #include "reader/TCommandOperands.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
 #include "fixture/SampleReports.h"
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

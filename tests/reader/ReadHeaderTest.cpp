@@ -5,8 +5,8 @@
 #include "device/TQLDevice.h"
 #include "fixture/FakePrinter.h"
 #include "fixture/ReportWriter.h"
-#include "platform/IniPrinterProfile.h"
-#include "platform/Exceptions.h"
+#include "print/IniPrinterProfile.h"
+#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 

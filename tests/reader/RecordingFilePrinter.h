@@ -4,10 +4,10 @@
 // which operation each command reached with which arguments.
 #include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
-#include "platform/Canvas.h"
-#include "platform/Graphics.h"
-#include "platform/Stream.h"
-#include "platform/UserInterface.h"
+#include "gdi/Canvas.h"
+#include "gdi/Graphics.h"
+#include "base/Stream.h"
+#include "base/UserInterface.h"
 #include "reader/TFilePrinter.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "ViewerFixture.h"
 
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 #include "viewer/PrintJobProgress.h"
 #include "viewer/ReportFileCopy.h"
 

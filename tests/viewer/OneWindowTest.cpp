@@ -5,9 +5,9 @@
 
 #include "device/EQuillet.h"
 #include "fixture/BmpFile.h"
-#include "platform/CupsPrinterDriver.h"
-#include "platform/CupsPrinterProfile.h"
-#include "platform/Graphics.h"
+#include "print/CupsPrinterDriver.h"
+#include "print/CupsPrinterProfile.h"
+#include "gdi/Graphics.h"
 #include "printing/CupsTestServer.h"
 #include "reader/TFilePrinter.h"
 #include "viewer/PageImageWidget.h"

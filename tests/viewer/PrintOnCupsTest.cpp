@@ -1,7 +1,7 @@
 #include "ViewerFixture.h"
 
-#include "platform/CupsPrinterDriver.h"
-#include "platform/CupsPrinterProfile.h"
+#include "print/CupsPrinterDriver.h"
+#include "print/CupsPrinterProfile.h"
 #include "printing/CupsTestServer.h"
 #include "printing/PrintingFixture.h"
 #include "viewer/PrintDialogChoices.h"

@@ -1,7 +1,7 @@
 #include "ViewerFixture.h"
 
 #include "device/EQuillet.h"
-#include "platform/Exceptions.h"
+#include "base/Exceptions.h"
 #include "viewer/ButtonGlyphs.h"
 #include "viewer/HandlerErrors.h"
 #include "viewer/PageImageWidget.h"

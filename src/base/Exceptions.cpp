@@ -1,0 +1,7 @@
+#include "base/Exceptions.h"
+
+namespace rpt {
+
+void Abort() { throw EAbort(); }
+
+} // namespace rpt

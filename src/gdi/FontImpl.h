@@ -1,0 +1,111 @@
+#pragma once
+// The Qt side of a realised font, for the platform's drawing backends only.
+//
+// Text is placed by one rule on every device: each glyph stands at its
+// design advance scaled to the font's exact size in device pixels (a height
+// that is not a whole number of pixels stays fractional), rounded from the
+// accumulated exact position; the text's width is its exact width rounded.
+// So a line is as wide on a 96-dpi screen as on 600-dpi paper, and the width
+// layout measures (alignment, justification, tab cells, the next position)
+// is the width drawn.
+#include "gdi/Font.h"
+#include "gdi/SymbolFaces.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QPainter;
+
+namespace rpt {
+
+struct Font::Impl {
+    // Shaped at a whole pixel size (the exact em rounded), drawn at the
+    // exact size.
+    QFont Qt;
+    QFontMetrics Metrics;
+    // The exact em in device pixels over the em Qt realises.
+    double Scale = 1;
+    TextMetric Text;
+    // The character set its 8-bit text is decoded with.
+    uint8_t CharSet = 0;
+    // A symbol face decodes its text with its own characters instead.
+    SymbolFace Symbols = SymbolFace::None;
+
+    Impl(const QFont& font, double scale) : Qt(font), Metrics(font), Scale(scale) {}
+    QString Decode(std::string_view bytes) const;
+    // The same characters in UTF-8.
+    std::string DecodeUtf8(std::string_view bytes) const;
+
+    // Whether the text is of a code page whose every character is a spacing
+    // glyph of a script that never changes shape with its neighbours
+    // (unkerned, as the font is).
+    bool Unshaped() const;
+    // How a byte's character of such a code page is drawn: its advance, in
+    // 64ths of a pixel at the whole pixel size as the shaper measures it (so
+    // that sums are exact; Pixels converts), and how far its ink reaches
+    // past the start (left bearing) and the advance (right bearing,
+    // negative where the ink overhangs), in pixels.
+    struct ByteGlyph {
+        int64_t Advance = 0;
+        int32_t LeftBearing = 0;
+        int32_t RightBearing = 0;
+    };
+    // The byte's glyph, or nothing where measuring it alone may differ from
+    // measuring the text it is in (contextual scripts, marks, controls,
+    // double-byte code pages). Learnt as each byte is first measured.
+    const ByteGlyph* GlyphOfByte(uint8_t byte) const {
+        // Asked for every byte placed: what is known is answered here.
+        if (Known[byte] == Learnt::Advance || Known[byte] == Learnt::Bearings)
+            return &Glyphs[byte];
+        return Known[byte] == Learnt::NotAlone ? nullptr : LearnGlyphOfByte(byte);
+    }
+    // As GlyphOfByte, with the bearings as well.
+    const ByteGlyph* InkOfByte(uint8_t byte) const;
+    // Device pixels at the exact size of advances in 64ths at the whole size.
+    double Pixels(int64_t sixtyFourths) const { return static_cast<double>(sixtyFourths) / 64 * Scale; }
+    // The exact width of the bytes from the advance of each character, or
+    // nothing where that may differ from measuring the decoded string as a
+    // whole.
+    std::optional<double> SumOfAdvances(std::string_view bytes) const;
+
+    // The exact width of the text in device pixels.
+    double ExactWidth(const QString& text) const;
+    double ExactWidth(std::string_view bytes) const;
+    // The width drawn and measured: the exact width rounded.
+    int32_t Width(std::string_view bytes) const;
+
+    // The glyphs of the text at the exact size, each at its rounded place
+    // from `origin` (the start of the baseline, in the painter's pixels).
+    std::vector<QGlyphRun> Place(const QString& text, QPointF origin) const;
+    // Draws them in the painter's pen colour, with the font's underline and
+    // strike-out as wide as the text.
+    void Draw(QPainter& painter, QPointF origin, const QString& text) const;
+
+private:
+    struct Shaped {
+        std::vector<QGlyphRun> Runs; // at the whole pixel size, baseline at y 0
+        double Advance = 0;          // at the whole pixel size
+    };
+    Shaped Shape(const QString& text) const;
+    // The run's font at the exact size (made once per font).
+    QRawFont AtExactSize(const QRawFont& font) const;
+    const ByteGlyph* LearnGlyphOfByte(uint8_t byte) const;
+
+    enum class Learnt : uint8_t { Nothing, NotAlone, Advance, Bearings };
+    mutable std::array<Learnt, 256> Known{};
+    mutable std::array<ByteGlyph, 256> Glyphs{};
+    mutable std::vector<std::pair<QRawFont, QRawFont>> ExactFonts;
+};
+
+} // namespace rpt

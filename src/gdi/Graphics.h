@@ -1,0 +1,117 @@
+#pragma once
+// Graphic objects that report files embed: bitmaps and icons (metafiles are
+// in metafile/Metafile.h), each loaded from the bytes of its own file format. A graphic that cannot be
+// decoded raises EInvalidGraphic; nothing is drawn from it.
+#include "gdi/Canvas.h"
+#include "gdi/Dib.h"
+#include "base/Exceptions.h"
+#include "base/Stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace rpt {
+
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+    bool Empty() const { return Width() <= 0 || Height() <= 0; }
+    // The size that drawing at a point gives the graphic on a device of the
+    // given pixels per inch. A bitmap keeps its pixel size on every device.
+    virtual TSize SizeOnDevice(int32_t pixelsPerInchX, int32_t pixelsPerInchY) const;
+    // Reads the graphic from the stream's position to its end.
+    virtual void LoadFromStream(TStream& stream) = 0;
+    // Draws the graphic scaled into the rectangle of the canvas.
+    virtual void Draw(TCanvas& canvas, const TRect& rect) const = 0;
+};
+
+class RasterDeviceContext;
+
+// A bitmap with a canvas of its own. Decodes BMP files of every bit depth,
+// RLE-compressed, top-down or bottom-up, with palettes.
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    ~TBitmap() override;
+
+    int32_t Width() const override { return dib_->Width; }
+    int32_t Height() const override { return dib_->Height; }
+    void LoadFromStream(TStream& stream) override;
+    void Draw(TCanvas& canvas, const TRect& rect) const override;
+
+    // Resizes to width by height pixels (contents white); raises
+    // EOutOfResources beyond kMaxBitmapPixels.
+    void SetSize(int32_t width, int32_t height);
+    // Makes the bitmap width by height white pixels, dropping what was drawn
+    // rather than copying it over: for a picture drawn afresh each time, as
+    // the preview's pages are. Raises as SetSize does.
+    void Blank(int32_t width, int32_t height);
+    bool Monochrome() const { return monochrome_; }
+    void SetMonochrome(bool value);
+    // The pixels as a DIB (its own copy for monochrome bitmaps: two colours).
+    const Dib& Pixels() const { return *dib_; }
+    Dib& MutablePixels();
+    // The pixels as they are now, for a window to show without copying them:
+    // they never change while it holds them. The bitmap draws on from then on
+    // on pixels of its own: a copy of these, or a fresh sheet after Blank,
+    // which reuses pixels shown before once their holder has let them go.
+    std::shared_ptr<const Dib> SharedPixels();
+    // The canvas that draws into this bitmap.
+    TCanvas& Canvas();
+    // Copies another bitmap's pixels and flags.
+    void Assign(const TBitmap& other);
+    // Called after the bitmap is loaded, resized, assigned or made monochrome.
+    std::function<void()> OnChange;
+
+private:
+    class BitmapCanvas;
+    // The canvas's context over pixels of the bitmap's own, made when the
+    // canvas first draws after the pixels were replaced or shared.
+    DeviceContext* MakeContext();
+    // Pixels held by someone else as well are copied before they change.
+    void Unshare();
+    // Detaches the canvas from the context over the pixels it had.
+    void DropContext();
+    // Drops the context over the old pixels and announces the change.
+    void Remake();
+
+    // Never null; shared with whoever SharedPixels gave it to.
+    std::shared_ptr<Dib> dib_;
+    // Pixels shown before, drawn on again by Blank once nobody else holds them.
+    std::shared_ptr<Dib> spare_;
+    bool monochrome_ = false;
+    std::unique_ptr<BitmapCanvas> canvas_;
+    std::unique_ptr<RasterDeviceContext> context_;
+};
+
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// An icon file; the largest image is used, with its transparency.
+class TIcon : public TGraphic {
+public:
+    int32_t Width() const override { return dib_.Width; }
+    int32_t Height() const override { return dib_.Height; }
+    // An icon's pixels are screen pixels at 96 per inch, so a printed icon is
+    // as large on paper as it looks in the preview.
+    TSize SizeOnDevice(int32_t pixelsPerInchX, int32_t pixelsPerInchY) const override;
+    void LoadFromStream(TStream& stream) override;
+    void Draw(TCanvas& canvas, const TRect& rect) const override;
+    const Dib& Pixels() const { return dib_; }
+
+private:
+    Dib dib_;
+};
+
+} // namespace rpt

@@ -1,0 +1,143 @@
+#include "image/ImageFile.h"
+
+#include "base/Exceptions.h"
+#include "image/ImageFileFormat.h"
+#include "gdi/PdfJpegImages.h"
+#include "image/PngWriter.h"
+#include "base/TextCodec.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rpt {
+
+namespace {
+
+QImage ToQImage(const Dib& pixels) {
+    QImage image(pixels.Width, pixels.Height,
+                 pixels.HasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int32_t y = 0; y < pixels.Height; ++y)
+        std::memcpy(image.scanLine(y), &pixels.Pixels[static_cast<size_t>(y) * pixels.Width],
+                    static_cast<size_t>(pixels.Width) * 4);
+    return image;
+}
+
+// Binary PPM: a header and the RGB bytes of each row.
+bool WritePpm(const Dib& pixels, std::FILE* file) {
+    if (std::fprintf(file, "P6\n%d %d\n255\n", pixels.Width, pixels.Height) < 0)
+        return false;
+    std::vector<unsigned char> row(static_cast<size_t>(pixels.Width) * 3);
+    for (int32_t y = 0; y < pixels.Height; ++y) {
+        const uint32_t* in = &pixels.Pixels[static_cast<size_t>(y) * pixels.Width];
+        for (int32_t x = 0; x < pixels.Width; ++x) {
+            row[size_t(x) * 3] = static_cast<unsigned char>(in[x] >> 16);
+            row[size_t(x) * 3 + 1] = static_cast<unsigned char>(in[x] >> 8);
+            row[size_t(x) * 3 + 2] = static_cast<unsigned char>(in[x]);
+        }
+        if (std::fwrite(row.data(), 1, row.size(), file) != row.size())
+            return false;
+    }
+    return true;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+enum class WriteResult { Written, NotOpened, Failed };
+
+WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName,
+                           ImageFileFormat format) {
+    if (format == ImageFileFormat::Bmp || format == ImageFileFormat::Jpeg) {
+        QFile file(QString::fromStdString(fileName));
+        if (!file.open(QIODevice::WriteOnly))
+            return WriteResult::NotOpened;
+        QImageWriter writer(&file, format == ImageFileFormat::Bmp ? "bmp" : "jpeg");
+        writer.setQuality(90);
+        const bool written = writer.write(ToQImage(pixels)) && file.flush();
+        return written ? WriteResult::Written : WriteResult::Failed;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
+    if (!file)
+        return WriteResult::NotOpened;
+    const bool written =
+        format == ImageFileFormat::Png ? WritePng(pixels, file.get()) : WritePpm(pixels, file.get());
+    return std::fclose(file.release()) == 0 && written ? WriteResult::Written : WriteResult::Failed;
+}
+
+} // namespace
+
+void SaveImage(const Dib& pixels, const std::string& fileName) {
+    const std::optional<ImageFileFormat> format = ImageFileFormatForName(fileName);
+    if (!format)
+        throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) + "\": the name must end in " +
+                           ImageFileExtensions());
+    const WriteResult result =
+        pixels.Empty() ? WriteResult::NotOpened : WriteImageFile(pixels, fileName, *format);
+    if (result == WriteResult::Written)
+        return;
+    // A file begun and not finished would pass for a picture.
+    if (result == WriteResult::Failed)
+        std::remove(fileName.c_str());
+    throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) + "\"");
+}
+
+namespace {
+
+// The formats recognised by their first bytes; the image type a report
+// records is free text and is not trusted.
+const char* SniffFormat(std::string_view b) {
+    auto starts = [&](const char* magic, size_t n) {
+        return b.size() >= n && std::memcmp(b.data(), magic, n) == 0;
+    };
+    if (starts("\xFF\xD8\xFF", 3))
+        return "jpeg";
+    if (starts("\x89PNG\r\n\x1A\n", 8))
+        return "png";
+    if (starts("GIF87a", 6) || starts("GIF89a", 6))
+        return "gif";
+    if (starts("BM", 2))
+        return "bmp";
+    return nullptr;
+}
+
+} // namespace
+
+bool DecodeImage(std::string_view bytes, Dib& pixels) {
+    const char* format = SniffFormat(bytes);
+    if (!format)
+        return false;
+    QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    QSize size = reader.size();
+    // Refuse before decoding what would be larger than any page bitmap.
+    if (size.isValid() && int64_t(size.width()) * size.height() > kMaxBitmapPixels)
+        return false;
+    QImage image = reader.read();
+    if (image.isNull() || int64_t(image.width()) * image.height() > kMaxBitmapPixels)
+        return false;
+    image = image.convertToFormat(QImage::Format_RGB32);
+    Dib out(image.width(), image.height());
+    if (std::strcmp(format, "jpeg") == 0)
+        if (const std::optional<JpegLayout> layout = ReadJpegLayout(bytes);
+            layout && layout->Width == out.Width && layout->Height == out.Height)
+            out.Jpeg = std::make_shared<const std::string>(bytes);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(&out.Pixels[static_cast<size_t>(y) * out.Width], image.constScanLine(y),
+                    static_cast<size_t>(out.Width) * 4);
+    pixels = std::move(out);
+    return true;
+}
+
+} // namespace rpt

@@ -1,7 +1,0 @@
-#include "platform/Exceptions.h"
-
-namespace rpt {
-
-void Abort() { throw EAbort(); }
-
-} // namespace rpt
