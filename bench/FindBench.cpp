@@ -1,9 +1,9 @@
 // Find through a report as the viewer runs it, one page per step: a search
 // that finds nothing reads every page's text (items are pages), and a page
 // that holds matches is placed and searched for all of them.
+#include "base/Stream.h"
 #include "fixture/ReportWriter.h"
 #include "fixture/TextArchive.h"
-#include "base/Stream.h"
 #include "preview/ReportTextSearch.h"
 #include "preview/TTextExtractor.h"
 #include "preview/TextQuery.h"
@@ -33,7 +33,8 @@ void BM_SearchFindingNothing(benchmark::State& state) {
     reader->Stream = &stream;
     reader->Open();
     for (auto _ : state) {
-        ReportTextSearch search(reader, "rio de janeiro", 1, ReportTextSearch::Direction::Forward, std::nullopt);
+        ReportTextSearch search(reader, "rio de janeiro", 1, ReportTextSearch::Direction::Forward,
+                                std::nullopt);
         while (search.Step() == ReportTextSearch::Status::Searching) {
         }
     }

@@ -18,8 +18,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <memory>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -40,7 +40,8 @@ const Archive& TheArchive(rpt::fixture::ArchivePages kind) {
     auto write = [](rpt::fixture::ArchivePages pages) {
         auto a = std::make_unique<Archive>();
         a->pages = rpt::fixture::WriteTextArchive(a->dir.path().toStdString(), pages);
-        for (const QString& name : QDir(a->dir.path()).entryList({"*.rpt"}, QDir::Files, QDir::Name))
+        for (const QString& name :
+             QDir(a->dir.path()).entryList({"*.rpt"}, QDir::Files, QDir::Name))
             a->files.push_back(QDir(a->dir.path()).filePath(name).toStdString());
         return a;
     };
@@ -74,8 +75,8 @@ int Run(std::vector<std::string> args) {
 }
 
 void BM_GrepArchive(benchmark::State& state) {
-    const Archive& archive =
-        TheArchive(state.range(0) == 0 ? rpt::fixture::ArchivePages::Listing : rpt::fixture::ArchivePages::Ledger);
+    const Archive& archive = TheArchive(state.range(0) == 0 ? rpt::fixture::ArchivePages::Listing
+                                                            : rpt::fixture::ArchivePages::Ledger);
     std::vector<std::string> args{"rpt", "grep", "-c"};
     if (state.range(1) == 0)
         args.insert(args.end(), {"-F", "-i", "no such words in any report"});
@@ -95,7 +96,8 @@ void BM_GrepArchive(benchmark::State& state) {
         getrusage(RUSAGE_CHILDREN, &after);
         cpu += CpuSeconds(after) - CpuSeconds(before);
     }
-    const double pages = static_cast<double>(archive.pages) * static_cast<double>(state.iterations());
+    const double pages =
+        static_cast<double>(archive.pages) * static_cast<double>(state.iterations());
     state.counters["pages"] = archive.pages;
     state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
     state.counters["pages/cpu-s"] = cpu > 0 ? pages / cpu : 0;

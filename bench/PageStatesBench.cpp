@@ -2,9 +2,9 @@
 // jump to the last page (every page before it played with output
 // suppressed to learn the state it starts from), a step back once the
 // states are known, and a zoom change there (states are kept per zoom).
+#include "base/Stream.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Stream.h"
 #include "preview/TFilePreview.h"
 
 #include <benchmark/benchmark.h>
@@ -29,12 +29,17 @@ const Bytes& ListingReport() {
             w.Command(Code::FontName).String("Arial");
             w.Command(Code::FontHeight).Single(12.0f / 72).Single(100.0f);
             w.Command(Code::Bold).Byte(1);
-            w.Command(Code::PrintLeft).Single(0.7f).String("Listagem, p\xE1gina " + std::to_string(page)).Single(0.5f);
+            w.Command(Code::PrintLeft)
+                .Single(0.7f)
+                .String("Listagem, p\xE1gina " + std::to_string(page))
+                .Single(0.5f);
             w.Command(Code::FontHeight).Single(9.0f / 72).Single(100.0f);
             w.Command(Code::Bold).Byte(0);
             for (int line = 0; line < 40; ++line)
-                w.Command(Code::PrintLeft).Single(1.0f + line * 0.22f)
-                    .String("Cliente " + std::to_string(page * 40 + line) + "  R$ 1.234,56").Single(0.5f);
+                w.Command(Code::PrintLeft)
+                    .Single(1.0f + line * 0.22f)
+                    .String("Cliente " + std::to_string(page * 40 + line) + "  R$ 1.234,56")
+                    .Single(0.5f);
             w.EndPage();
         }
         return w.Finish();

@@ -3,10 +3,10 @@
 // by 2 (the pixel count of zoom 200); a zoom step back and forth on the
 // scaled screen, where each step draws the page at a new size; and measuring
 // a string with the font cache warm.
+#include "base/Stream.h"
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Stream.h"
 #include "preview/TFilePreview.h"
 
 #include <benchmark/benchmark.h>
@@ -23,16 +23,31 @@ Bytes ShapesPage() {
         float x = 0.5f + (i % 40) * 0.18f, y = 0.5f + (i / 40) * 0.2f;
         w.Command(Code::Pen).Pen(PenDesc{i * 7919 & 0xFFFFFF, static_cast<uint8_t>(i % 16),
                                          static_cast<uint8_t>(i % 5), 0.01f});
-        w.Command(Code::Brush).Brush(BrushDesc{i * 104729 & 0xFFFFFF, static_cast<uint8_t>(i % 8),
-                                               std::nullopt, false});
+        w.Command(Code::Brush)
+            .Brush(
+                BrushDesc{i * 104729 & 0xFFFFFF, static_cast<uint8_t>(i % 8), std::nullopt, false});
         switch (i % 5) {
-        case 0: w.Command(Code::Rectangle).Single(x).Single(y).Single(x + 0.15f).Single(y + 0.15f); break;
-        case 1: w.Command(Code::Ellipse).Single(x).Single(y).Single(x + 0.15f).Single(y + 0.15f); break;
-        case 2: w.Command(Code::MoveTo).Single(x).Single(y);
-                w.Command(Code::LineTo).Single(x + 0.15f).Single(y + 0.15f); break;
-        case 3: w.Command(Code::Polygon).PointList({{x, y}, {x + 0.15f, y}, {x, y + 0.15f}}); break;
-        default: w.Command(Code::RoundRect).Single(x).Single(y).Single(x + 0.15f).Single(y + 0.15f)
-                     .Single(0.05f).Single(0.05f);
+        case 0:
+            w.Command(Code::Rectangle).Single(x).Single(y).Single(x + 0.15f).Single(y + 0.15f);
+            break;
+        case 1:
+            w.Command(Code::Ellipse).Single(x).Single(y).Single(x + 0.15f).Single(y + 0.15f);
+            break;
+        case 2:
+            w.Command(Code::MoveTo).Single(x).Single(y);
+            w.Command(Code::LineTo).Single(x + 0.15f).Single(y + 0.15f);
+            break;
+        case 3:
+            w.Command(Code::Polygon).PointList({{x, y}, {x + 0.15f, y}, {x, y + 0.15f}});
+            break;
+        default:
+            w.Command(Code::RoundRect)
+                .Single(x)
+                .Single(y)
+                .Single(x + 0.15f)
+                .Single(y + 0.15f)
+                .Single(0.05f)
+                .Single(0.05f);
         }
     }
     w.EndPage();
@@ -42,11 +57,16 @@ Bytes ShapesPage() {
 Bytes BitmapsPage() {
     ReportWriter w(2018);
     w.Header().BeginPage();
-    Bytes bmp = BmpFile(64, 48, 24, [](int32_t x, int32_t y) { return uint32_t(x * 4) | uint32_t(y * 5) << 8; });
+    Bytes bmp = BmpFile(
+        64, 48, 24, [](int32_t x, int32_t y) { return uint32_t(x * 4) | uint32_t(y * 5) << 8; });
     for (int i = 0; i < 50; ++i) {
         float x = 0.5f + (i % 5) * 1.5f, y = 0.5f + (i / 5) * 1.0f;
-        w.Command(Code::PrintBitmapRect).Graphic(kBitmap, bmp).Single(x).Single(y)
-            .Single(x + 1.2f).Single(y + 0.9f);
+        w.Command(Code::PrintBitmapRect)
+            .Graphic(kBitmap, bmp)
+            .Single(x)
+            .Single(y)
+            .Single(x + 1.2f)
+            .Single(y + 0.9f);
     }
     w.EndPage();
     return w.Finish();
@@ -98,10 +118,18 @@ void PlayPage(benchmark::State& state, Bytes (*page)()) {
         f.preview.PrintPage(1);
 }
 
-void BM_EmptyPage(benchmark::State& state) { PlayPage(state, EmptyPage); }
-void BM_ShapesPage(benchmark::State& state) { PlayPage(state, ShapesPage); }
-void BM_BitmapsPage(benchmark::State& state) { PlayPage(state, BitmapsPage); }
-void BM_TextPage(benchmark::State& state) { PlayPage(state, TextPage); }
+void BM_EmptyPage(benchmark::State& state) {
+    PlayPage(state, EmptyPage);
+}
+void BM_ShapesPage(benchmark::State& state) {
+    PlayPage(state, ShapesPage);
+}
+void BM_BitmapsPage(benchmark::State& state) {
+    PlayPage(state, BitmapsPage);
+}
+void BM_TextPage(benchmark::State& state) {
+    PlayPage(state, TextPage);
+}
 
 // Zoom 100 and 110 in turn on a screen scaled by 2.
 void ZoomStep(benchmark::State& state, Bytes (*page)()) {
@@ -123,10 +151,30 @@ void BM_TextWidthWarmCache(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_EmptyPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShapesPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BitmapsPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextPage)->ArgNames({"zoom", "ratio"})->Args({100, 1})->Args({200, 1})->Args({100, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyPage)
+    ->ArgNames({"zoom", "ratio"})
+    ->Args({100, 1})
+    ->Args({200, 1})
+    ->Args({100, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShapesPage)
+    ->ArgNames({"zoom", "ratio"})
+    ->Args({100, 1})
+    ->Args({200, 1})
+    ->Args({100, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BitmapsPage)
+    ->ArgNames({"zoom", "ratio"})
+    ->Args({100, 1})
+    ->Args({200, 1})
+    ->Args({100, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextPage)
+    ->ArgNames({"zoom", "ratio"})
+    ->Args({100, 1})
+    ->Args({200, 1})
+    ->Args({100, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ZoomStep, EmptyPage, EmptyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ZoomStep, ShapesPage, ShapesPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ZoomStep, BitmapsPage, BitmapsPage)->Unit(benchmark::kMillisecond);

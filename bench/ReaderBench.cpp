@@ -28,7 +28,10 @@ const std::string& ReportPath() {
         w.Header(header);
         for (int page = 1; page <= kPages; ++page) {
             w.BeginPage();
-            w.Command(Code::PrintLeft).Single(1).String("Linha da p\xE1gina " + std::to_string(page)).Single(1);
+            w.Command(Code::PrintLeft)
+                .Single(1)
+                .String("Linha da p\xE1gina " + std::to_string(page))
+                .Single(1);
             w.Command(Code::Rectangle).Rect(1, 2, 3, 3);
             w.EndPage();
         }

@@ -26,8 +26,9 @@ const std::string& DenseReportPath() {
     static const std::string path = [] {
         const std::string file = QDir(dir.path()).filePath("dense.rpt").toStdString();
         const Bytes bytes = ListingReport(kPages);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
         return file;
     }();
     return path;

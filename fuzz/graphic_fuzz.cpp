@@ -1,13 +1,13 @@
 // Loads the bytes as a bitmap, as an icon and as an image block would be
 // decoded, and draws whatever loads onto a small bitmap, stretched and
 // mirrored. Refusals in the system's manner are fine; anything else is not.
-#include "gdi/Canvas.h"
 #include "base/Exceptions.h"
+#include "base/Stream.h"
+#include "gdi/Canvas.h"
 #include "gdi/FontSystem.h"
 #include "gdi/Graphics.h"
-#include "image/ImageFile.h"
 #include "gdi/RasterDeviceContext.h"
-#include "base/Stream.h"
+#include "image/ImageFile.h"
 
 #include <cstddef>
 #include <cstdint>

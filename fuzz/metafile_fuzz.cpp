@@ -1,10 +1,10 @@
 // Loads the bytes as a metafile and, when they load, plays them onto a
 // recording context and onto a small bitmap, stretched and mirrored.
 #include "gdi/Canvas.h"
-#include "metafile/Metafile.h"
 #include "gdi/Graphics.h"
 #include "gdi/RasterDeviceContext.h"
 #include "gdi/RecordingDeviceContext.h"
+#include "metafile/Metafile.h"
 
 #include <cstddef>
 #include <cstdint>

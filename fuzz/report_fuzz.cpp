@@ -3,10 +3,10 @@
 // that the reader, the playback, the canvas and the graphic decoders all see
 // the input. Errors in the system's manner are fine; anything else is not.
 #include "base/Exceptions.h"
-#include "gdi/FontSystem.h"
-#include "gdi/MemoryScrollBox.h"
 #include "base/Stream.h"
 #include "base/UserInterface.h"
+#include "gdi/FontSystem.h"
+#include "gdi/MemoryScrollBox.h"
 #include "preview/TFilePreview.h"
 #include "reader/TReportScanner.h"
 
@@ -41,9 +41,8 @@ void List(TMemoryStream& stream) {
         return;
     printer.ReadHeader();
     printer.ResetPagePosition();
-    TReportScanner(printer).Scan(
-        [](const TPageInfo&) {},
-        [](int64_t, const TCommandSpec&, const std::vector<TOperandValue>&) {});
+    TReportScanner(printer).Scan([](const TPageInfo&) {}, [](int64_t, const TCommandSpec&,
+                                                             const std::vector<TOperandValue>&) {});
 }
 
 void Play(TMemoryStream& stream) {

@@ -16,7 +16,8 @@ using namespace rpt::fixture;
 namespace {
 
 // Windows-1252 text as the report file stores it.
-const std::string kTitle = "Relat\xF3rio de Vendas \x96 Exerc\xED" "cio 2026";
+const std::string kTitle = "Relat\xF3rio de Vendas \x96 Exerc\xED"
+                           "cio 2026";
 const std::string kMacroPage = "\xFD$QLCM11";
 const std::string kMacroTotal = "\xFD$QLCM10";
 const std::string kMacroDate = "\xFD$QLCM00";
@@ -30,7 +31,9 @@ void SetFont(ReportWriter& w, const std::string& name, float points, bool bold =
     w.Command(Code::Underline).Byte(0);
     w.Command(Code::FontColor).Int32(colour);
     // Ascent, descent and line height, as the report writer measured the font.
-    w.Command(Code::LineMetrics).Single(points * 0.905f / 72).Single(points * 0.212f / 72)
+    w.Command(Code::LineMetrics)
+        .Single(points * 0.905f / 72)
+        .Single(points * 0.212f / 72)
         .Single(points * 1.15f / 72);
 }
 
@@ -74,12 +77,26 @@ void SalesPage(ReportWriter& w) {
     Heading(w, kTitle);
     w.Command(Code::ReportVar).String("Filial").SlotString("S\xE3o Paulo \x96 Centro", 40);
     SetFont(w, "Times New Roman", 12);
-    Left(w, 0.75f, 1.6f, "Filial: \xFD$QLCV\xFC" "Filial\xFB");
+    Left(w, 0.75f, 1.6f,
+         "Filial: \xFD$QLCV\xFC"
+         "Filial\xFB");
 
     const char* rows[][3] = {
-        {"Jan", "Cal\xE7" "ados", "12.450,00"},  {"Fev", "Confec\xE7\xF5" "es", "9.870,50"},
-        {"Mar", "A\xE7\xFA" "car e caf\xE9", "15.002,75"}, {"Abr", "Eletr\xF4nicos", "31.980,00"},
-        {"Mai", "Papelaria", "4.120,10"},            {"Jun", "Servi\xE7os", "\x80 7.450,00"},
+        {"Jan",
+         "Cal\xE7"
+         "ados",
+         "12.450,00"},
+        {"Fev",
+         "Confec\xE7\xF5"
+         "es",
+         "9.870,50"},
+        {"Mar",
+         "A\xE7\xFA"
+         "car e caf\xE9",
+         "15.002,75"},
+        {"Abr", "Eletr\xF4nicos", "31.980,00"},
+        {"Mai", "Papelaria", "4.120,10"},
+        {"Jun", "Servi\xE7os", "\x80 7.450,00"},
     };
     float y = 2.1f;
     SetFont(w, "Arial", 10, true);
@@ -107,9 +124,11 @@ void SalesPage(ReportWriter& w) {
     SetFont(w, "Times New Roman", 11);
     const char* paragraph[] = {
         "As vendas do semestre superaram a meta em nove por cento. O destaque foi a",
-        "linha de eletr\xF4nicos, impulsionada pela campanha de abril; a\xE7\xFA" "car e caf\xE9",
+        "linha de eletr\xF4nicos, impulsionada pela campanha de abril; a\xE7\xFA"
+        "car e caf\xE9",
         "mantiveram a regularidade das \xFAltimas temporadas, e a papelaria recuou com o",
-        "fim do per\xEDodo escolar. A ger\xEAncia recomenda manter os estoques de cal\xE7" "ados.",
+        "fim do per\xEDodo escolar. A ger\xEAncia recomenda manter os estoques de cal\xE7"
+        "ados.",
     };
     y += 0.6f;
     for (size_t i = 0; i < 4; ++i) {
@@ -123,17 +142,29 @@ void SalesPage(ReportWriter& w) {
     y += 0.4f;
     SetFont(w, "Arial", 11);
     Left(w, 0.75f, y,
-         "Resumo: \x01" "B1\x04" "crescimento\x01" "B0\x04 de \x01" "C255\x02" "I1\x04" "9%\x01r\x04"
-         " sobre 2025 (H\x01" "S1\x04" "2\x01S0\x04O e E = mc\x01P1\x04" "2\x01P0\x04).");
+         "Resumo: \x01"
+         "B1\x04"
+         "crescimento\x01"
+         "B0\x04 de \x01"
+         "C255\x02"
+         "I1\x04"
+         "9%\x01r\x04"
+         " sobre 2025 (H\x01"
+         "S1\x04"
+         "2\x01S0\x04O e E = mc\x01P1\x04"
+         "2\x01P0\x04).");
     Footer(w);
     w.EndPage();
 }
 
 void NotesPage(ReportWriter& w) {
     w.BeginPage();
-    Heading(w, "Observa\xE7\xF5" "es");
+    Heading(w, "Observa\xE7\xF5"
+               "es");
     SetFont(w, "Courier New", 10);
-    Left(w, 0.75f, 1.7f, "C\xF3" "digo   Descri\xE7\xE3o                    Qtde");
+    Left(w, 0.75f, 1.7f,
+         "C\xF3"
+         "digo   Descri\xE7\xE3o                    Qtde");
     Left(w, 0.75f, 1.9f, "001      Ma\xE7\xE3 argentina              120");
     Left(w, 0.75f, 2.1f, "002      P\xE3o de queijo                 48");
     SetFont(w, "Arial", 10, false, true);
@@ -177,11 +208,20 @@ Bytes LogoWmf() {
 
 // An enhanced metafile: a ring of triangles.
 Bytes StarEmf() {
-    MetafileWriter m = MetafileWriter::Emf(0, 0, 400, 400, 0, 0, 10160, 10160, 1000, 1000, 254, 254);
+    MetafileWriter m =
+        MetafileWriter::Emf(0, 0, 400, 400, 0, 0, 10160, 10160, 1000, 1000, 254, 254);
     m.CreatePen(1, 0, 4, 0x004080).SelectObject(1);
     m.CreateBrush(2, 0, 0x40C0FF).SelectObject(2);
-    m.Polygon({{200, 10}, {250, 150}, {390, 150}, {280, 240}, {320, 390},
-               {200, 300}, {80, 390}, {120, 240}, {10, 150}, {150, 150}});
+    m.Polygon({{200, 10},
+               {250, 150},
+               {390, 150},
+               {280, 240},
+               {320, 390},
+               {200, 300},
+               {80, 390},
+               {120, 240},
+               {10, 150},
+               {150, 150}});
     return m.Bytes();
 }
 
@@ -210,19 +250,45 @@ void ShapesPage(ReportWriter& w) {
     Brush(w, 0x80C0FF, 0);
     float x = 0.9f, y = 1.5f;
     w.Command(Code::Rectangle).Single(x).Single(y).Single(x + 1).Single(y + 0.8f);
-    w.Command(Code::RoundRect).Single(x + 1.3f).Single(y).Single(x + 2.3f).Single(y + 0.8f)
-        .Single(0.25f).Single(0.25f);
+    w.Command(Code::RoundRect)
+        .Single(x + 1.3f)
+        .Single(y)
+        .Single(x + 2.3f)
+        .Single(y + 0.8f)
+        .Single(0.25f)
+        .Single(0.25f);
     w.Command(Code::Ellipse).Single(x + 2.6f).Single(y).Single(x + 3.6f).Single(y + 0.8f);
-    w.Command(Code::Pie).Single(x + 3.9f).Single(y).Single(x + 4.9f).Single(y + 0.8f)
-        .Single(x + 4.9f).Single(y + 0.4f).Single(x + 4.4f).Single(y);
-    w.Command(Code::Chord).Single(x + 5.2f).Single(y).Single(x + 6.2f).Single(y + 0.8f)
-        .Single(x + 6.2f).Single(y + 0.6f).Single(x + 5.2f).Single(y + 0.2f);
+    w.Command(Code::Pie)
+        .Single(x + 3.9f)
+        .Single(y)
+        .Single(x + 4.9f)
+        .Single(y + 0.8f)
+        .Single(x + 4.9f)
+        .Single(y + 0.4f)
+        .Single(x + 4.4f)
+        .Single(y);
+    w.Command(Code::Chord)
+        .Single(x + 5.2f)
+        .Single(y)
+        .Single(x + 6.2f)
+        .Single(y + 0.8f)
+        .Single(x + 6.2f)
+        .Single(y + 0.6f)
+        .Single(x + 5.2f)
+        .Single(y + 0.2f);
     y += 1.1f;
-    w.Command(Code::Arc).Single(x).Single(y).Single(x + 1).Single(y + 0.8f)
-        .Single(x + 1).Single(y + 0.4f).Single(x).Single(y + 0.4f);
+    w.Command(Code::Arc)
+        .Single(x)
+        .Single(y)
+        .Single(x + 1)
+        .Single(y + 0.8f)
+        .Single(x + 1)
+        .Single(y + 0.4f)
+        .Single(x)
+        .Single(y + 0.4f);
     w.Command(Code::Polygon).PointList({{x + 1.8f, y}, {x + 2.3f, y + 0.8f}, {x + 1.3f, y + 0.8f}});
-    w.Command(Code::Polyline).PointList(
-        {{x + 2.6f, y + 0.8f}, {x + 2.9f, y}, {x + 3.2f, y + 0.8f}, {x + 3.5f, y}});
+    w.Command(Code::Polyline)
+        .PointList({{x + 2.6f, y + 0.8f}, {x + 2.9f, y}, {x + 3.2f, y + 0.8f}, {x + 3.5f, y}});
     w.Command(Code::FrameRect).Rect(x + 3.9f, y, x + 4.9f, y + 0.8f);
     Brush(w, 0x40A040, 0);
     w.Command(Code::FillRect).Rect(x + 5.2f, y, x + 6.2f, y + 0.8f);
@@ -262,18 +328,31 @@ void ShapesPage(ReportWriter& w) {
 
     // Embedded bitmaps.
     Left(w, x + 3.5f, y - 0.1f, "Bitmaps");
-    w.Command(Code::PrintBitmapRect).Graphic(kBitmap, Gradient(64, 48))
-        .Single(x + 3.5f).Single(y).Single(x + 4.7f).Single(y + 0.9f);
-    w.Command(Code::PrintBitmap).Graphic(kBitmap, Gradient(32, 32), true)
-        .Single(x + 5.0f).Single(y).Single(1.0f).Single(1.0f);
-    w.Command(Code::StretchDraw).Graphic(kBitmap, Gradient(16, 16))
+    w.Command(Code::PrintBitmapRect)
+        .Graphic(kBitmap, Gradient(64, 48))
+        .Single(x + 3.5f)
+        .Single(y)
+        .Single(x + 4.7f)
+        .Single(y + 0.9f);
+    w.Command(Code::PrintBitmap)
+        .Graphic(kBitmap, Gradient(32, 32), true)
+        .Single(x + 5.0f)
+        .Single(y)
+        .Single(1.0f)
+        .Single(1.0f);
+    w.Command(Code::StretchDraw)
+        .Graphic(kBitmap, Gradient(16, 16))
         .Rect(x + 5.6f, y, x + 6.4f, y + 0.8f);
 
     // Metafiles and an icon.
     y += 1.3f;
-    Left(w, x, y - 0.1f, "Metarquivos e \xED" "cone");
+    Left(w, x, y - 0.1f,
+         "Metarquivos e \xED"
+         "cone");
     w.Command(Code::Draw).Graphic(kMetafile, LogoWmf()).Single(x).Single(y);
-    w.Command(Code::StretchDraw).Graphic(kMetafile, StarEmf()).Rect(x + 1.3f, y, x + 2.1f, y + 0.8f);
+    w.Command(Code::StretchDraw)
+        .Graphic(kMetafile, StarEmf())
+        .Rect(x + 1.3f, y, x + 2.1f, y + 0.8f);
     w.Command(Code::Draw).Graphic(kIcon, Badge()).Single(x + 2.4f).Single(y + 0.2f);
 
     // Flood fill inside a framed circle.

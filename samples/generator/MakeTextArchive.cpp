@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
     const char* folder = argv[argc - 1];
     try {
         std::filesystem::create_directories(folder);
-        const int pages = rpt::fixture::WriteTextArchive(
-            folder, ledger ? rpt::fixture::ArchivePages::Ledger : rpt::fixture::ArchivePages::Listing);
+        const int pages =
+            rpt::fixture::WriteTextArchive(folder, ledger ? rpt::fixture::ArchivePages::Ledger
+                                                          : rpt::fixture::ArchivePages::Listing);
         std::printf("%d\n", pages);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_text_archive: %s\n", e.what());

@@ -56,8 +56,12 @@ void TComponent::RemoveFreeNotification(TComponent* other) {
 
 void TComponent::Notification(TComponent*, TOperation) {}
 
-void TComponent::InsertComponent(TComponent* component) { components_.push_back(component); }
+void TComponent::InsertComponent(TComponent* component) {
+    components_.push_back(component);
+}
 
-void TComponent::RemoveComponent(TComponent* component) { Erase(components_, component); }
+void TComponent::RemoveComponent(TComponent* component) {
+    Erase(components_, component);
+}
 
 } // namespace rpt

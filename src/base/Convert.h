@@ -2,7 +2,8 @@
 // Strict number conversion: the whole text must be the number. Whole numbers
 // take an optional sign and decimal digits, or "$" and hexadecimal digits;
 // floating numbers take "." as the decimal point and an optional exponent.
-// None of them depends on the process locale. Failures raise EConvertError with the platform's message.
+// None of them depends on the process locale. Failures raise EConvertError with the platform's
+// message.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -69,7 +69,9 @@ std::string Pad(int value, int width) {
     return digits;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool StartsWithNoCase(const std::string& s, size_t at, const char* word) {
     for (size_t k = 0; word[k]; ++k)
@@ -104,8 +106,8 @@ const std::string& NameAt(const std::vector<std::string>& names, int index) {
 // is followed only this deep.
 constexpr int kMaxNesting = 3;
 
-void Append(std::string& out, const std::string& format, TDateTime value,
-            const FormatSettings& fs, int depth) {
+void Append(std::string& out, const std::string& format, TDateTime value, const FormatSettings& fs,
+            int depth) {
     if (depth > kMaxNesting)
         return;
     int64_t days = 0, ms = 0;
@@ -253,19 +255,37 @@ std::string FromLocalePattern(const QString& pattern, QChar dateSep, QChar timeS
             continue;
         }
         switch (c.unicode()) {
-        case 'd': out += u'd'; break;
-        case 'M': case 'L': out += u'm'; break;
-        case 'y': out += u'y'; break;
-        case 'h': case 'H': out += u'h'; break;
-        case 'm': out += u'n'; break;
-        case 's': out += u's'; break;
-        case 'z': out += u'z'; break;
-        case 'A': case 'a':
+        case 'd':
+            out += u'd';
+            break;
+        case 'M':
+        case 'L':
+            out += u'm';
+            break;
+        case 'y':
+            out += u'y';
+            break;
+        case 'h':
+        case 'H':
+            out += u'h';
+            break;
+        case 'm':
+            out += u'n';
+            break;
+        case 's':
+            out += u's';
+            break;
+        case 'z':
+            out += u'z';
+            break;
+        case 'A':
+        case 'a':
             out += QStringLiteral("ampm");
             if (i + 1 < pattern.size() && (pattern[i + 1] == u'P' || pattern[i + 1] == u'p'))
                 ++i;
             break;
-        case 't': break;
+        case 't':
+            break;
         default:
             if (c == dateSep && !dateSep.isNull())
                 out += u'/';
@@ -298,7 +318,9 @@ char ToByte(QChar c, char fallback) {
     return bytes.size() == 1 ? bytes[0] : fallback;
 }
 
-std::string Bytes(const QString& text) { return Utf8ToWindows1252(text.toStdString()); }
+std::string Bytes(const QString& text) {
+    return Utf8ToWindows1252(text.toStdString());
+}
 
 } // namespace
 
@@ -331,9 +353,9 @@ FormatSettings FormatSettings::System() {
 }
 
 TDateTime EncodeDate(int year, int month, int day) {
-    return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month),
-                                             static_cast<unsigned>(day)) +
-                               kEpochOffset);
+    return static_cast<double>(
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
+        kEpochOffset);
 }
 
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
@@ -368,8 +390,9 @@ TDateTime Now() {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        now.time_since_epoch()).count() % 1000;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
+        1000;
     return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
            EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
 }

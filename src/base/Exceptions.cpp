@@ -2,6 +2,8 @@
 
 namespace rpt {
 
-void Abort() { throw EAbort(); }
+void Abort() {
+    throw EAbort();
+}
 
 } // namespace rpt

@@ -27,7 +27,11 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
-inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
+inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) {
+    return TRect{l, t, r, b};
+}
+inline TPoint Point(int32_t x, int32_t y) {
+    return TPoint{x, y};
+}
 
 } // namespace rpt

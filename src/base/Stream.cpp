@@ -27,7 +27,9 @@ void TStream::WriteBuffer(const void* buffer, int64_t count) {
         throw EStreamError("Stream write error");
 }
 
-int64_t TStream::Remaining() const { return std::max<int64_t>(0, Size() - Position()); }
+int64_t TStream::Remaining() const {
+    return std::max<int64_t>(0, Size() - Position());
+}
 
 int64_t TStream::CopyFrom(TStream& source, int64_t count) {
     if (count == 0)
@@ -102,7 +104,7 @@ EFOpenError OpenError(const std::string& fileName, int error) {
     return EFOpenError("Cannot open file \"" + SystemTextInMessage(fileName) + "\". " +
                        SystemTextInMessage(std::strerror(error)));
 }
-}
+} // namespace
 
 TFileStream::TFileStream(const std::string& fileName) {
     fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);

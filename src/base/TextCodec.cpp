@@ -11,21 +11,36 @@ namespace rpt {
 
 const char* CodePageName(uint8_t charset) {
     switch (charset) {
-    case SHIFTJIS_CHARSET: return "Shift_JIS";
-    case HANGEUL_CHARSET: return "windows-949";
-    case GB2312_CHARSET: return "GBK";
-    case CHINESEBIG5_CHARSET: return "Big5";
-    case GREEK_CHARSET: return "windows-1253";
-    case TURKISH_CHARSET: return "windows-1254";
-    case VIETNAMESE_CHARSET: return "windows-1258";
-    case HEBREW_CHARSET: return "windows-1255";
-    case ARABIC_CHARSET: return "windows-1256";
-    case BALTIC_CHARSET: return "windows-1257";
-    case RUSSIAN_CHARSET: return "windows-1251";
-    case THAI_CHARSET: return "windows-874";
-    case EASTEUROPE_CHARSET: return "windows-1250";
-    case OEM_CHARSET: return "IBM437";
-    default: return "windows-1252";
+    case SHIFTJIS_CHARSET:
+        return "Shift_JIS";
+    case HANGEUL_CHARSET:
+        return "windows-949";
+    case GB2312_CHARSET:
+        return "GBK";
+    case CHINESEBIG5_CHARSET:
+        return "Big5";
+    case GREEK_CHARSET:
+        return "windows-1253";
+    case TURKISH_CHARSET:
+        return "windows-1254";
+    case VIETNAMESE_CHARSET:
+        return "windows-1258";
+    case HEBREW_CHARSET:
+        return "windows-1255";
+    case ARABIC_CHARSET:
+        return "windows-1256";
+    case BALTIC_CHARSET:
+        return "windows-1257";
+    case RUSSIAN_CHARSET:
+        return "windows-1251";
+    case THAI_CHARSET:
+        return "windows-874";
+    case EASTEUROPE_CHARSET:
+        return "windows-1250";
+    case OEM_CHARSET:
+        return "IBM437";
+    default:
+        return "windows-1252";
     }
 }
 
@@ -38,8 +53,10 @@ bool MultiByte(uint8_t charset) {
     case SHIFTJIS_CHARSET:
     case HANGEUL_CHARSET:
     case GB2312_CHARSET:
-    case CHINESEBIG5_CHARSET: return true;
-    default: return false;
+    case CHINESEBIG5_CHARSET:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -66,14 +83,17 @@ const ByteTable& TableFor(uint8_t charset) {
         for (int byte = 0; byte < 256; ++byte) {
             const char c = static_cast<char>(byte);
             if (charset == SYMBOL_CHARSET) {
-                table->Utf8[byte] = QString(QChar(static_cast<char16_t>(0xF000 + byte))).toUtf8().toStdString();
+                table->Utf8[byte] =
+                    QString(QChar(static_cast<char16_t>(0xF000 + byte))).toUtf8().toStdString();
                 continue;
             }
             QStringDecoder decoder = DecoderFor(charset);
-            table->Utf8[byte] = QString(decoder.decode(QByteArrayView(&c, 1))).toUtf8().toStdString();
+            table->Utf8[byte] =
+                QString(decoder.decode(QByteArrayView(&c, 1))).toUtf8().toStdString();
         }
         for (int byte = 0; byte < 128; ++byte)
-            table->AsciiAsIs = table->AsciiAsIs && table->Utf8[byte] == std::string(1, static_cast<char>(byte));
+            table->AsciiAsIs =
+                table->AsciiAsIs && table->Utf8[byte] == std::string(1, static_cast<char>(byte));
         tables[charset] = std::move(table);
     });
     return *tables[charset];
@@ -84,7 +104,8 @@ const ByteTable& TableFor(uint8_t charset) {
 std::string DecodeToUtf8(std::string_view bytes, uint8_t charset) {
     if (MultiByte(charset)) {
         QStringDecoder decoder = DecoderFor(charset);
-        QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        QString text =
+            decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
         return text.toUtf8().toStdString();
     }
     const ByteTable& table = TableFor(charset);

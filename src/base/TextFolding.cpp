@@ -60,7 +60,8 @@ void AppendFolded(std::string_view character, std::string& out) {
 
 template <typename Each> void ForEachCharacter(std::string_view utf8, Each each) {
     for (size_t at = 0; at < utf8.size();) {
-        size_t length = std::min(SequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+        size_t length =
+            std::min(SequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
         // A lead byte without its continuation bytes is a character of its own.
         for (size_t i = 1; i < length; ++i)
             if ((static_cast<unsigned char>(utf8[at + i]) & 0xC0) != 0x80) {
@@ -88,7 +89,8 @@ FoldedText FoldCaseAndAccents(std::string_view utf8) {
 std::string WithoutCaseAndAccents(std::string_view utf8) {
     std::string folded;
     folded.reserve(utf8.size());
-    ForEachCharacter(utf8, [&](size_t, std::string_view character) { AppendFolded(character, folded); });
+    ForEachCharacter(utf8,
+                     [&](size_t, std::string_view character) { AppendFolded(character, folded); });
     return folded;
 }
 

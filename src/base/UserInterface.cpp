@@ -13,7 +13,9 @@ std::unique_ptr<UserInterface>& Installed() {
 }
 } // namespace
 
-UserInterface& UI() { return *Installed(); }
+UserInterface& UI() {
+    return *Installed();
+}
 
 std::unique_ptr<UserInterface> SetUserInterface(std::unique_ptr<UserInterface> ui) {
     if (!ui)

@@ -1,11 +1,11 @@
 #include "canvas/TCanvasReport.h"
 
+#include "base/Rounding.h"
+#include "base/Stream.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "engine/TSelectedFont.h"
 #include "gdi/Graphics.h"
-#include "base/Rounding.h"
-#include "base/Stream.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,16 +32,15 @@ int32_t TCanvasReport::LengthToDevY(double u) const {
 void TCanvasReport::TabRectangle(double x1, double y1, double x2, double y2) {
     if (!BeginOutput())
         return;
-    GetCanvas().Rectangle(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2) + 1,
-                          UnitToDevY(y2) + 1);
+    GetCanvas().Rectangle(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2) + 1, UnitToDevY(y2) + 1);
 }
 
-void TCanvasReport::Arc(double x1, double y1, double x2, double y2, double x3, double y3,
-                        double x4, double y4) {
+void TCanvasReport::Arc(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4) {
     if (!BeginOutput())
         return;
-    GetCanvas().Arc(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2),
-                    UnitToDevX(x3), UnitToDevY(y3), UnitToDevX(x4), UnitToDevY(y4));
+    GetCanvas().Arc(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2), UnitToDevX(x3),
+                    UnitToDevY(y3), UnitToDevX(x4), UnitToDevY(y4));
 }
 
 void TCanvasReport::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source,
@@ -62,7 +61,9 @@ void TCanvasReport::Chord(double x1, double y1, double x2, double y2, double x3,
 // A report file records a 32-bit number where the source canvas would be;
 // no number designates a canvas of this program, so there is nothing to copy
 // from and the report canvas is left as it is.
-void TCanvasReport::CopyRect(const TRect&, int32_t, const TRect&) { BeginOutput(); }
+void TCanvasReport::CopyRect(const TRect&, int32_t, const TRect&) {
+    BeginOutput();
+}
 
 void TCanvasReport::Draw(double x, double y, const TGraphic& graphic) {
     if (!BeginOutput())
@@ -97,8 +98,8 @@ TRect TCanvasReport::FramedBox(double x1, double y1, double x2, double y2) {
         inset = 0;
         extension = 1;
     }
-    return TRect{UnitToDevX(x1) + inset, UnitToDevY(y1) + inset,
-                 UnitToDevX(x2) - extension + 2, UnitToDevY(y2) - extension + 2};
+    return TRect{UnitToDevX(x1) + inset, UnitToDevY(y1) + inset, UnitToDevX(x2) - extension + 2,
+                 UnitToDevY(y2) - extension + 2};
 }
 
 void TCanvasReport::Ellipse(double x1, double y1, double x2, double y2) {
@@ -148,12 +149,12 @@ void TCanvasReport::LineTo(double x, double y) {
     GetCanvas().LineTo(UnitToDevX(x), UnitToDevY(y));
 }
 
-void TCanvasReport::Pie(double x1, double y1, double x2, double y2, double x3, double y3,
-                        double x4, double y4) {
+void TCanvasReport::Pie(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                        double y4) {
     if (!BeginOutput())
         return;
-    GetCanvas().Pie(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2),
-                    UnitToDevX(x3), UnitToDevY(y3), UnitToDevX(x4), UnitToDevY(y4));
+    GetCanvas().Pie(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2), UnitToDevX(x3),
+                    UnitToDevY(y3), UnitToDevX(x4), UnitToDevY(y4));
 }
 
 void TCanvasReport::Polygon(std::span<const TPoint> points) {

@@ -2,9 +2,9 @@
 // justified blocks.
 #include "canvas/TCanvasReport.h"
 
+#include "base/Rounding.h"
 #include "engine/BackModeGuard.h"
 #include "engine/TSelectedFont.h"
-#include "base/Rounding.h"
 
 #include <algorithm>
 
@@ -12,7 +12,9 @@ namespace rpt {
 
 namespace {
 
-bool HasFormatCodes(const std::string& text) { return text.find('\x01') != std::string::npos; }
+bool HasFormatCodes(const std::string& text) {
+    return text.find('\x01') != std::string::npos;
+}
 
 // Keeps the position stack balanced on every path through a justified word.
 class SavedPosition {

@@ -1,12 +1,12 @@
 #include "cli/BatchConversion.h"
 
-#include "cli/BatchProgress.h"
-#include "cli/ChildProcess.h"
-#include "cli/UsageError.h"
 #include "base/Convert.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
 #include "base/TextCodec.h"
+#include "cli/BatchProgress.h"
+#include "cli/ChildProcess.h"
+#include "cli/UsageError.h"
 #include "reader/TFileHeader.h"
 
 #include <algorithm>
@@ -109,9 +109,9 @@ BatchArguments ParseBatch(const BatchCommand& command, std::span<const std::stri
 // One report of the batch and what becomes of it.
 struct Conversion {
     std::string Report;
-    std::string Output;   // the file written, or render's pattern with %d
-    std::string Stem;     // FOLDER/NAME, the same for every page of render
-    int64_t Pages = 0;    // from the header; 0 when it cannot be read
+    std::string Output; // the file written, or render's pattern with %d
+    std::string Stem;   // FOLDER/NAME, the same for every page of render
+    int64_t Pages = 0;  // from the header; 0 when it cannot be read
     std::optional<std::string> Failure;
 };
 
@@ -170,7 +170,8 @@ std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& 
         c.Report = report;
         const std::string name = ReportName(report);
         c.Stem = (fs::path(batch.Folder) / name).string();
-        c.Output = command.OnePicturePerPage ? PagePattern(c.Stem) + "-%d" + suffix : c.Stem + suffix;
+        c.Output =
+            command.OnePicturePerPage ? PagePattern(c.Stem) + "-%d" + suffix : c.Stem + suffix;
         const auto [at, fresh] = claimed.emplace(c.Stem, &report);
         if (!fresh)
             throw UsageError(std::string(command.Name) + ": \"" + *at->second + "\" and \"" +
@@ -188,8 +189,8 @@ std::vector<Conversion> Plan(const BatchCommand& command, const BatchArguments& 
             continue;
         const std::optional<std::string> existing =
             command.OnePicturePerPage ? ExistingPicture(batch.Folder, ReportName(c.Report), suffix)
-            : fs::exists(c.Output)   ? std::optional<std::string>(c.Output)
-                                     : std::nullopt;
+            : fs::exists(c.Output)    ? std::optional<std::string>(c.Output)
+                                      : std::nullopt;
         if (existing)
             c.Failure = "\"" + *existing + "\" exists; --overwrite replaces it";
     }
@@ -273,10 +274,10 @@ int RunBatchConversion(std::string_view commandName, std::span<const std::string
                 continue;
             }
             try {
-                running.push_back(Running{
-                    index, std::make_unique<ChildProcess>(
-                               SingleFileArguments(command, batch, c),
-                               command.OutputOnStandardOutput ? c.Output : std::string())});
+                running.push_back(
+                    Running{index, std::make_unique<ChildProcess>(
+                                       SingleFileArguments(command, batch, c),
+                                       command.OutputOnStandardOutput ? c.Output : std::string())});
             } catch (const Exception& e) {
                 c.Failure = e.Message();
                 finished(c);

@@ -33,14 +33,16 @@ void BatchProgress::Show() {
     Draw();
 }
 
-void BatchProgress::Finish() { Clear(); }
+void BatchProgress::Finish() {
+    Clear();
+}
 
 std::string BatchProgress::Line(const std::string& command, size_t filesDone, size_t files,
                                 int64_t pagesDone, int64_t pages, double seconds) {
     char text[160];
     int length = std::snprintf(text, sizeof text, "%s: %zu/%zu reports, %lld/%lld pages",
-                               command.c_str(), filesDone, files,
-                               static_cast<long long>(pagesDone), static_cast<long long>(pages));
+                               command.c_str(), filesDone, files, static_cast<long long>(pagesDone),
+                               static_cast<long long>(pages));
     if (seconds > 0 && pagesDone > 0 && length > 0 && size_t(length) < sizeof text) {
         const double rate = pagesDone / seconds;
         const long long left = std::llround(std::max<int64_t>(0, pages - pagesDone) / rate);

@@ -4,8 +4,8 @@
 #include "base/TextCodec.h"
 
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -37,7 +37,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& args, const std::stri
     Start(args, &outputFile);
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& args, Conversing) { Start(args, nullptr); }
+ChildProcess::ChildProcess(const std::vector<std::string>& args, Conversing) {
+    Start(args, nullptr);
+}
 
 void ChildProcess::Start(const std::vector<std::string>& args, const std::string* outputFile) {
     int pipeEnds[2];

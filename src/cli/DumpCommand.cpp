@@ -1,9 +1,9 @@
+#include "base/Convert.h"
 #include "cli/CliCommand.h"
 #include "cli/OpenReport.h"
 #include "cli/OperandText.h"
 #include "cli/TextFormat.h"
 #include "cli/UsageError.h"
-#include "base/Convert.h"
 #include "reader/TFilePrinter.h"
 #include "reader/TReportScanner.h"
 
@@ -75,8 +75,8 @@ int RunDump(std::span<const std::string_view> args, std::FILE* out) {
     printer.JobDateTime = 25569.0 + (double(now) + double(local.tm_gmtoff)) / 86400.0;
 
     const TFileHeader& h = printer.FileHeader;
-    std::fprintf(out, "%10d  %c   header  format=%d title=%s pages=%d\n", 0,
-                 h.VersionCode, h.FormatVersion, QuotedText(h.Title).c_str(), h.TotalPages);
+    std::fprintf(out, "%10d  %c   header  format=%d title=%s pages=%d\n", 0, h.VersionCode,
+                 h.FormatVersion, QuotedText(h.Title).c_str(), h.TotalPages);
     bool found = false;
     // Output is flushed as it goes, so whatever was read before a malformed
     // record or command stays visible above its error.

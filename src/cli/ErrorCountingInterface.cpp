@@ -17,8 +17,12 @@ ErrorCountingInterface::ErrorCountingInterface() {
     previous_ = SetUserInterface(std::move(counting));
 }
 
-ErrorCountingInterface::~ErrorCountingInterface() { SetUserInterface(std::move(previous_)); }
+ErrorCountingInterface::~ErrorCountingInterface() {
+    SetUserInterface(std::move(previous_));
+}
 
-int ErrorCountingInterface::Errors() const { return counting_->Errors; }
+int ErrorCountingInterface::Errors() const {
+    return counting_->Errors;
+}
 
 } // namespace rpt::cli

@@ -4,13 +4,13 @@
 // out into a temporary folder; starting a copy costs more than laying out a
 // short report, so each copy serves the whole search. The lines are matched
 // and printed here, report by report in the order given.
+#include "base/Exceptions.h"
 #include "cli/ChildProcess.h"
 #include "cli/CliCommand.h"
 #include "cli/GrepLayouts.h"
 #include "cli/PageRangeArgument.h"
 #include "cli/TextMatcher.h"
 #include "cli/UsageError.h"
-#include "base/Exceptions.h"
 
 #include <QTemporaryDir>
 
@@ -139,8 +139,8 @@ size_t Report(const Search& search, const std::string& laidOut, const GrepOption
         if (options.ListFiles)
             break;
         if (!options.Count)
-            std::fprintf(out, "%s:%d:%.*s\n", search.File.c_str(), page, static_cast<int>(text.size()),
-                         text.data());
+            std::fprintf(out, "%s:%d:%.*s\n", search.File.c_str(), page,
+                         static_cast<int>(text.size()), text.data());
     }
     return count;
 }
@@ -180,12 +180,14 @@ std::vector<Search> PlanSearches(const GrepOptions& options) {
         // the chain with the last one.
         if (total == 0 || last - options.Pages.First < kPagesPerSearch) {
             searches.push_back(
-                Search{f, file, total == 0 ? options.Pages : PageRange{options.Pages.First, last}, false, std::nullopt});
+                Search{f, file, total == 0 ? options.Pages : PageRange{options.Pages.First, last},
+                       false, std::nullopt});
             continue;
         }
         for (int32_t first = options.Pages.First; first <= last; first += kPagesPerSearch)
-            searches.push_back(Search{f, file, PageRange{first, std::min(last, first + kPagesPerSearch - 1)}, false,
-                                      std::nullopt});
+            searches.push_back(Search{f, file,
+                                      PageRange{first, std::min(last, first + kPagesPerSearch - 1)},
+                                      false, std::nullopt});
     }
     return searches;
 }
@@ -199,7 +201,8 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
     const TextMatcher matcher(options.Pattern, options.Syntax, options.IgnoreCase);
     QTemporaryDir temporary;
     if (!temporary.isValid())
-        throw Exception("no temporary folder for the texts: " + temporary.errorString().toStdString());
+        throw Exception("no temporary folder for the texts: " +
+                        temporary.errorString().toStdString());
     const std::string folder = temporary.path().toStdString();
 
     std::vector<Search> searches = PlanSearches(options);
@@ -219,7 +222,8 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
         if (std::FILE* err = std::fopen(errors.c_str(), "rb")) {
             std::fclose(err);
             s.Failure = Reason(FileText(errors));
-        } else if (std::FILE* laidOut = std::fopen(LaidOutPath(folder, index, ".txt").c_str(), "rb")) {
+        } else if (std::FILE* laidOut =
+                       std::fopen(LaidOutPath(folder, index, ".txt").c_str(), "rb")) {
             std::fclose(laidOut);
         } else {
             s.Failure = crash ? *crash : "could not be laid out";
@@ -273,9 +277,12 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
         while (!unasked.empty() && copies.size() < std::min(jobs, unasked.size()) && !cannotStart) {
             try {
                 copies.push_back(LayoutCopy{
-                    std::make_unique<ChildProcess>(std::vector<std::string>{"grep", std::string(kLayOutInto), folder},
-                                                   ChildProcess::Conversing{}),
-                    {}, {}, false});
+                    std::make_unique<ChildProcess>(
+                        std::vector<std::string>{"grep", std::string(kLayOutInto), folder},
+                        ChildProcess::Conversing{}),
+                    {},
+                    {},
+                    false});
             } catch (const Exception& e) {
                 cannotStart = e.Message();
             }
@@ -327,7 +334,8 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
             }
             std::remove(laidOut.c_str());
             std::remove(LaidOutPath(folder, index, ".err").c_str());
-            const bool fileEnds = reported == searches.size() || searches[reported].FileIndex != s.FileIndex;
+            const bool fileEnds =
+                reported == searches.size() || searches[reported].FileIndex != s.FileIndex;
             if (!fileEnds)
                 continue;
             if (!fileFailed) {

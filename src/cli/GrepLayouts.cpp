@@ -1,9 +1,9 @@
 #include "cli/GrepLayouts.h"
 
-#include "cli/CliCommand.h"
-#include "cli/UsageError.h"
 #include "base/Exceptions.h"
 #include "base/TextCodec.h"
+#include "cli/CliCommand.h"
+#include "cli/UsageError.h"
 
 #include <cstdlib>
 #include <memory>
@@ -27,7 +27,8 @@ int LayOutOne(std::string_view file, std::string_view pages, std::FILE* out) {
     return 1;
 }
 
-void LayOut(const std::string& folder, size_t index, std::string_view range, std::string_view file) {
+void LayOut(const std::string& folder, size_t index, std::string_view range,
+            std::string_view file) {
     const std::string errors = LaidOutPath(folder, index, ".err");
     std::FILE* out = std::fopen(LaidOutPath(folder, index, ".txt").c_str(), "wb");
     std::FILE* err = std::fopen(errors.c_str(), "wb");

@@ -43,7 +43,8 @@ std::vector<Field> HeaderFields(const TFileHeader& h) {
         named("paper_size", number(h.PaperSize)),
         named("paper_width", number(h.PaperWidth)),
         named("paper_length", number(h.PaperLength)),
-        named("output_file", Field{nullptr, QuotedText(h.OutputFileName), JsonString(h.OutputFileName)}),
+        named("output_file",
+              Field{nullptr, QuotedText(h.OutputFileName), JsonString(h.OutputFileName)}),
     };
 }
 
@@ -52,7 +53,8 @@ std::string JsonNumber(double v) {
     return (s == "nan" || s == "inf" || s == "-inf") ? "null" : s;
 }
 
-void PrintText(std::FILE* out, const std::vector<Field>& fields, const std::vector<TPageInfo>& pages) {
+void PrintText(std::FILE* out, const std::vector<Field>& fields,
+               const std::vector<TPageInfo>& pages) {
     for (const Field& f : fields)
         std::fprintf(out, "%-15s %s\n", (std::string(f.name) + ":").c_str(), f.text.c_str());
     std::fprintf(out, "%-15s %zu\n", "pages:", pages.size());
@@ -62,7 +64,8 @@ void PrintText(std::FILE* out, const std::vector<Field>& fields, const std::vect
                      SingleText(p.Height).c_str());
 }
 
-void PrintJson(std::FILE* out, const std::vector<Field>& fields, const std::vector<TPageInfo>& pages) {
+void PrintJson(std::FILE* out, const std::vector<Field>& fields,
+               const std::vector<TPageInfo>& pages) {
     std::fprintf(out, "{\n");
     for (const Field& f : fields)
         std::fprintf(out, "  \"%s\": %s,\n", f.name, f.json.c_str());
@@ -105,7 +108,8 @@ int RunInfo(std::span<const std::string_view> args, std::FILE* out) {
     // error follows on standard error.
     std::exception_ptr failure;
     try {
-        TReportScanner(printer).Scan([&](const TPageInfo& page) { pages.push_back(page); }, nullptr);
+        TReportScanner(printer).Scan([&](const TPageInfo& page) { pages.push_back(page); },
+                                     nullptr);
     } catch (...) {
         failure = std::current_exception();
     }

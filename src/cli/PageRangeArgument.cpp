@@ -1,7 +1,7 @@
 #include "cli/PageRangeArgument.h"
 
-#include "cli/UsageError.h"
 #include "base/Convert.h"
+#include "cli/UsageError.h"
 
 #include <string>
 

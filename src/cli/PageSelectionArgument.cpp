@@ -1,7 +1,7 @@
 #include "cli/PageSelectionArgument.h"
 
-#include "cli/UsageError.h"
 #include "base/Convert.h"
+#include "cli/UsageError.h"
 
 #include <charconv>
 
@@ -58,8 +58,9 @@ int CountArgument(std::string_view command, std::string_view option, std::string
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > maximum)
-        throw UsageError(std::string(command) + ": " + std::string(option) + " needs a number from 1 to " +
-                         std::to_string(maximum) + ", not '" + std::string(text) + "'");
+        throw UsageError(std::string(command) + ": " + std::string(option) +
+                         " needs a number from 1 to " + std::to_string(maximum) + ", not '" +
+                         std::string(text) + "'");
     return value;
 }
 

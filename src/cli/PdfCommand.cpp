@@ -1,3 +1,5 @@
+#include "base/Exceptions.h"
+#include "base/TextCodec.h"
 #include "cli/CliCommand.h"
 #include "cli/ErrorCountingInterface.h"
 #include "cli/OpenReport.h"
@@ -6,9 +8,7 @@
 #include "cli/UsageError.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
-#include "base/Exceptions.h"
 #include "print/PdfFilePrinterDriver.h"
-#include "base/TextCodec.h"
 #include "reader/TFilePrinter.h"
 
 #include <optional>
@@ -52,7 +52,8 @@ int RunPdf(std::span<const std::string_view> args, std::FILE* out) {
         pageWidth = probe.PageWidth;
         pageHeight = probe.PageHeight;
     }
-    const PdfFilePrinterDriver& driver = InstallPdfPrinter(pageWidth, pageHeight, output, conformance);
+    const PdfFilePrinterDriver& driver =
+        InstallPdfPrinter(pageWidth, pageHeight, output, conformance);
     TFilePrinter printer(nullptr);
     printer.SetFileName(report);
     printer.SetStreamMode(smFile);

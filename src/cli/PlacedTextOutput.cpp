@@ -27,7 +27,9 @@ std::string JsonNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-JsonPagesWriter::JsonPagesWriter(std::FILE* out) : out_(out) { std::fputc('[', out_); }
+JsonPagesWriter::JsonPagesWriter(std::FILE* out) : out_(out) {
+    std::fputc('[', out_);
+}
 
 void JsonPagesWriter::Page(std::span<const PositionedText> texts) {
     std::fputs(firstPage_ ? "\n  [" : ",\n  [", out_);
@@ -50,6 +52,8 @@ void JsonPagesWriter::Page(std::span<const PositionedText> texts) {
     std::fputs(first ? "]" : "\n  ]", out_);
 }
 
-void JsonPagesWriter::Finish() { std::fputs(firstPage_ ? "]\n" : "\n]\n", out_); }
+void JsonPagesWriter::Finish() {
+    std::fputs(firstPage_ ? "]\n" : "\n]\n", out_);
+}
 
 } // namespace rpt::cli

@@ -1,3 +1,5 @@
+#include "base/Exceptions.h"
+#include "base/TextCodec.h"
 #include "cli/CliCommand.h"
 #include "cli/ErrorCountingInterface.h"
 #include "cli/PageSelectionArgument.h"
@@ -6,16 +8,14 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "print/CupsPrinterDriver.h"
-#include "base/Exceptions.h"
 #include "print/PrintJobWaiting.h"
 #include "print/PrintOutputFile.h"
-#include "base/TextCodec.h"
 #include "reader/TFilePrinter.h"
 
 #include <optional>
+#include <string>
 #include <unistd.h>
 #include <vector>
-#include <string>
 
 namespace rpt::cli {
 
@@ -49,8 +49,7 @@ PrintArguments ParsePrintArguments(std::span<const std::string_view> args) {
         else if (arg == "--copies")
             parsed.Copies = CountArgument("print", "--copies", value("--copies"), kMaxCopies);
         else if (arg == "--wait")
-            parsed.WaitSeconds =
-                CountArgument("print", "--wait", value("--wait"), kMaxWaitSeconds);
+            parsed.WaitSeconds = CountArgument("print", "--wait", value("--wait"), kMaxWaitSeconds);
         else if (arg == "--overwrite")
             parsed.Overwrite = true;
         else if (arg.starts_with("-") && arg.size() > 1)
@@ -67,10 +66,9 @@ PrintArguments ParsePrintArguments(std::span<const std::string_view> args) {
 class OverwriteConsentScope {
 public:
     explicit OverwriteConsentScope(bool allowed)
-        : previous_(SetOverwriteConsent(allowed ? OverwriteConsent([](const std::string&) {
-              return true;
-          })
-                                                : OverwriteConsent())) {}
+        : previous_(SetOverwriteConsent(
+              allowed ? OverwriteConsent([](const std::string&) { return true; })
+                      : OverwriteConsent())) {}
     ~OverwriteConsentScope() { SetOverwriteConsent(std::move(previous_)); }
     OverwriteConsentScope(const OverwriteConsentScope&) = delete;
     OverwriteConsentScope& operator=(const OverwriteConsentScope&) = delete;
@@ -114,8 +112,8 @@ struct ReportedFailure {};
 // Prints one report as its own job and says where it went; raises when
 // nothing was printed.
 void PrintOneReport(TFilePrinter& printer, const CupsPrinterDriver& driver,
-                    const ErrorCountingInterface& boxes, const std::string& file,
-                    int copies, std::FILE* out) {
+                    const ErrorCountingInterface& boxes, const std::string& file, int copies,
+                    std::FILE* out) {
     const int errorsBefore = boxes.Errors();
     const int pagesBefore = driver.PagesStarted();
     printer.SetFileName(file);
@@ -145,7 +143,8 @@ int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
     printer.SetStreamMode(smFile);
     if (parsed.Printer && !printer.NoPrinters()) {
         if (!printer.SelectPrinter(*parsed.Printer))
-            throw Exception("There is no printer named \"" + SystemTextInMessage(*parsed.Printer) + "\".");
+            throw Exception("There is no printer named \"" + SystemTextInMessage(*parsed.Printer) +
+                            "\".");
         // Selecting by name keeps the old page metrics; the chosen
         // printer's are read again.
         printer.SelectPrinterIndex(SharedDevice().PrinterIndex());

@@ -11,7 +11,9 @@ namespace rpt::cli {
 
 namespace {
 
-const char* YesNo(bool value) { return value ? "yes" : "no"; }
+const char* YesNo(bool value) {
+    return value ? "yes" : "no";
+}
 
 } // namespace
 

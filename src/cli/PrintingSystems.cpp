@@ -17,8 +17,7 @@ CupsPrinterDriver& InstallCupsPrinters() {
 }
 
 PdfFilePrinterDriver& InstallPdfPrinter(double pageWidth, double pageHeight,
-                                        const std::string& outputFile,
-                                        PdfConformance conformance) {
+                                        const std::string& outputFile, PdfConformance conformance) {
     auto driver =
         std::make_unique<PdfFilePrinterDriver>(pageWidth, pageHeight, outputFile, conformance);
     PdfFilePrinterDriver& installed = *driver;

@@ -7,7 +7,7 @@ namespace rpt {
 class CupsPrinterDriver;
 class PdfFilePrinterDriver;
 enum class PdfConformance;
-}
+} // namespace rpt
 
 namespace rpt::cli {
 
@@ -17,7 +17,6 @@ CupsPrinterDriver& InstallCupsPrinters();
 // The built-in PDF printer, writing to `outputFile` on paper of the given
 // size in inches; answers its driver (owned by the shared device).
 PdfFilePrinterDriver& InstallPdfPrinter(double pageWidth, double pageHeight,
-                                        const std::string& outputFile,
-                                        PdfConformance conformance);
+                                        const std::string& outputFile, PdfConformance conformance);
 
 } // namespace rpt::cli

@@ -2,16 +2,16 @@
 // them and writes each page bitmap, frame included, to a picture file whose
 // extension chooses the format; or, with --size, the page alone made small
 // enough for a file manager's thumbnail.
+#include "base/Convert.h"
+#include "base/Stream.h"
 #include "cli/CliCommand.h"
 #include "cli/PageRangeArgument.h"
 #include "cli/UsageError.h"
-#include "base/Convert.h"
 #include "gdi/Graphics.h"
-#include "image/ImageFile.h"
-#include "image/ImageFileFormat.h"
 #include "gdi/MemoryScrollBox.h"
 #include "gdi/PictureScaling.h"
-#include "base/Stream.h"
+#include "image/ImageFile.h"
+#include "image/ImageFileFormat.h"
 #include "preview/TFilePreview.h"
 
 #include <algorithm>
@@ -41,7 +41,9 @@ struct RenderOptions {
 
 constexpr int32_t kLargestThumbnail = 2048;
 
-[[noreturn]] void Bad(const std::string& what) { throw UsageError("render: " + what); }
+[[noreturn]] void Bad(const std::string& what) {
+    throw UsageError("render: " + what);
+}
 
 int32_t WholeNumber(std::string_view option, std::string_view text, int32_t low, int32_t high) {
     auto value = TryStrToInt(text);
@@ -61,8 +63,8 @@ TRulerType Rulers(std::string_view text) {
     struct Name {
         const char* text;
         TRulerType type;
-    } names[] = {{"none", rtNone},    {"in", rtBothIn},  {"cm", rtBothCm}, {"hin", rtHorizIn},
-                 {"vin", rtVertIn},   {"hcm", rtHorizCm}, {"vcm", rtVertCm}};
+    } names[] = {{"none", rtNone},  {"in", rtBothIn},   {"cm", rtBothCm}, {"hin", rtHorizIn},
+                 {"vin", rtVertIn}, {"hcm", rtHorizCm}, {"vcm", rtVertCm}};
     for (const Name& n : names)
         if (text == n.text)
             return n.type;
@@ -129,7 +131,7 @@ RenderOptions Parse(std::span<const std::string_view> args) {
             size_t comma = g.find(',');
             o.gridHoriz = Number(a, g.substr(0, comma), 0, 100);
             o.gridVert = comma == std::string_view::npos ? o.gridHoriz
-                                                          : Number(a, g.substr(comma + 1), 0, 100);
+                                                         : Number(a, g.substr(comma + 1), 0, 100);
         } else if (a == "--margin")
             o.margin = Number(a, value(), 0, 100);
         else if (a == "--margin-method") {

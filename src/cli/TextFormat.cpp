@@ -40,13 +40,27 @@ std::string JsonUtf8String(std::string_view utf8) {
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': text += "\\\""; break;
-        case '\\': text += "\\\\"; break;
-        case '\n': text += "\\n"; break;
-        case '\r': text += "\\r"; break;
-        case '\t': text += "\\t"; break;
-        case '\b': text += "\\b"; break;
-        case '\f': text += "\\f"; break;
+        case '"':
+            text += "\\\"";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        case '\b':
+            text += "\\b";
+            break;
+        case '\f':
+            text += "\\f";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 char escaped[8];
@@ -60,6 +74,8 @@ std::string JsonUtf8String(std::string_view utf8) {
     return text + "\"";
 }
 
-std::string JsonString(std::string_view bytes) { return JsonUtf8String(Windows1252ToUtf8(bytes)); }
+std::string JsonString(std::string_view bytes) {
+    return JsonUtf8String(Windows1252ToUtf8(bytes));
+}
 
 } // namespace rpt::cli

@@ -1,7 +1,7 @@
 #include "cli/TextMatcher.h"
 
-#include "cli/UsageError.h"
 #include "base/TextFolding.h"
+#include "cli/UsageError.h"
 
 #include <optional>
 
@@ -70,7 +70,8 @@ std::string RequiredText(std::string_view pattern, PatternSyntax syntax) {
             } else if (!extended && (escaped == '(' || escaped == ')'))
                 depth += escaped == '(' ? 1 : -1;
             else if (std::string_view(".[]*^$\\/+?(){}|").find(escaped) != std::string_view::npos &&
-                     !(!extended && (escaped == '{' || escaped == '}' || escaped == '+' || escaped == '?')))
+                     !(!extended &&
+                       (escaped == '{' || escaped == '}' || escaped == '+' || escaped == '?')))
                 literal = escaped;
         } else if (c == '[') {
             // A bracket expression: skipped to its closing bracket.
@@ -129,11 +130,11 @@ TextMatcher::TextMatcher(std::string_view pattern, PatternSyntax syntax, bool ig
     pattern_ = ignoreCase ? FoldedExpression(pattern) : std::string(pattern);
     try {
         expression_ = std::regex(pattern_, (syntax == PatternSyntax::Extended ? std::regex::extended
-                                                                               : std::regex::basic) |
+                                                                              : std::regex::basic) |
                                                std::regex::nosubs | std::regex::optimize);
     } catch (const std::regex_error& e) {
-        throw UsageError("grep: '" + std::string(pattern) + "' is not a valid regular expression (" +
-                         e.what() + ")");
+        throw UsageError("grep: '" + std::string(pattern) +
+                         "' is not a valid regular expression (" + e.what() + ")");
     }
     required_ = RequiredText(pattern_, syntax);
 }

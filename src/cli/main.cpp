@@ -1,10 +1,10 @@
 // The rpt tool: looks into report files from the command line.
-#include "cli/BatchConversion.h"
-#include "cli/CliCommand.h"
-#include "cli/UsageError.h"
 #include "base/Exceptions.h"
 #include "base/TextCodec.h"
 #include "base/UserInterface.h"
+#include "cli/BatchConversion.h"
+#include "cli/CliCommand.h"
+#include "cli/UsageError.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,18 +19,18 @@ namespace rpt::cli {
 namespace {
 
 // The batch form's part of the help of pdf, render and text.
-#define RPT_BATCH_HELP(OUTPUT)                                                          \
-    "\n"                                                                                \
-    "With -o DIR every FILE is converted into DIR (made when missing), as\n"            \
-    "  " OUTPUT "\n"                                                                     \
-    "NAME being the report's file name without its extension.\n"                         \
-    "  -o, --output-dir DIR   the folder for the outputs\n"                              \
-    "  -j, --jobs N           conversions at once (default: the number of cores)\n"     \
-    "  --overwrite            let outputs replace existing files (without it such a\n"  \
-    "                         report fails and the others go on)\n"                     \
-    "On a terminal a progress line shows reports and pages done, pages per second\n"    \
-    "and the time left. A report that fails is named with its reason and the\n"         \
-    "others go on; two reports that would write the same file stop the command\n"      \
+#define RPT_BATCH_HELP(OUTPUT)                                                                     \
+    "\n"                                                                                           \
+    "With -o DIR every FILE is converted into DIR (made when missing), as\n"                       \
+    "  " OUTPUT "\n"                                                                               \
+    "NAME being the report's file name without its extension.\n"                                   \
+    "  -o, --output-dir DIR   the folder for the outputs\n"                                        \
+    "  -j, --jobs N           conversions at once (default: the number of cores)\n"                \
+    "  --overwrite            let outputs replace existing files (without it such a\n"             \
+    "                         report fails and the others go on)\n"                                \
+    "On a terminal a progress line shows reports and pages done, pages per second\n"               \
+    "and the time left. A report that fails is named with its reason and the\n"                    \
+    "others go on; two reports that would write the same file stop the command\n"                  \
     "before it starts. The exit status is 1 when any report failed.\n"
 
 constexpr CliCommand kCommands[] = {
@@ -74,8 +74,8 @@ constexpr CliCommand kCommands[] = {
      "  --box WxH                the scroll box for the fitting zooms (default 608x364)\n"
      "  --size N                 a thumbnail: the page alone, without frame,\n"
      "                           scaled to fit into N x N pixels (1..2048); not\n"
-     "                           with the options above but -p and --mono\n"
-     RPT_BATCH_HELP("NAME-PAGE.png"),
+     "                           with the options above but -p and --mono\n" RPT_BATCH_HELP(
+         "NAME-PAGE.png"),
      RunRender},
     {"text", "list the texts each page draws",
      "Usage: rpt text [-p RANGE] [--layout | --json] FILE\n"
@@ -91,8 +91,8 @@ constexpr CliCommand kCommands[] = {
      "                      each at the column of its left edge\n"
      "  --json              the texts with their places: an array of pages, each\n"
      "                      an array of {page, x, y, width, height, baseline,\n"
-     "                      font, size, text}, lengths in inches, size in points\n"
-     RPT_BATCH_HELP("NAME.txt (NAME.json with --json)"),
+     "                      font, size, text}, lengths in inches, size in points\n" RPT_BATCH_HELP(
+         "NAME.txt (NAME.json with --json)"),
      RunText},
     {"grep", "search the texts of many reports",
      "Usage: rpt grep [-i] [-F | -E] [-l | -c] [-p RANGE] PATTERN FILE...\n"
@@ -154,18 +154,16 @@ constexpr CliCommand kCommands[] = {
      "  -p PAGES   a page selection, as for rpt print\n"
      "  --pdfa     write PDF/A-1b for archiving: every font embedded, sRGB output\n"
      "             intent, the report's title in the document information and\n"
-     "             the XMP metadata\n"
-     RPT_BATCH_HELP("NAME.pdf"),
+     "             the XMP metadata\n" RPT_BATCH_HELP("NAME.pdf"),
      RunPdf},
 };
 
 void PrintOverview(std::FILE* out) {
-    std::fprintf(out,
-                 "Usage: rpt COMMAND [OPTIONS] FILE\n"
-                 "       rpt --help | --version\n"
-                 "       rpt COMMAND --help\n"
-                 "\n"
-                 "Commands:\n");
+    std::fprintf(out, "Usage: rpt COMMAND [OPTIONS] FILE\n"
+                      "       rpt --help | --version\n"
+                      "       rpt COMMAND --help\n"
+                      "\n"
+                      "Commands:\n");
     for (const CliCommand& c : kCommands)
         std::fprintf(out, "  %-8s %s\n", c.Name, c.Summary);
 }
@@ -205,7 +203,9 @@ int Run(std::span<const std::string_view> args) {
 
 } // namespace
 
-std::span<const CliCommand> AllCommands() { return kCommands; }
+std::span<const CliCommand> AllCommands() {
+    return kCommands;
+}
 
 } // namespace rpt::cli
 

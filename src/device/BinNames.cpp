@@ -32,8 +32,8 @@ bool Contains(const std::string& text, std::string_view word) {
 // The tray's number after a word for tray in any of the languages reports
 // come in: "Tray 2", "Bandeja 2", "Bac 2", "Fach 2", "Cassette 2".
 std::string TrayNumber(const std::string& name) {
-    for (std::string_view word : {"tray", "bandeja", "cassette", "bac", "fach", "drawer",
-                                  "gaveta", "cajon", "cassetto", "vassoio", "lade"}) {
+    for (std::string_view word : {"tray", "bandeja", "cassette", "bac", "fach", "drawer", "gaveta",
+                                  "cajon", "cassetto", "vassoio", "lade"}) {
         const size_t at = name.find(word);
         if (at == std::string::npos)
             continue;
@@ -53,8 +53,8 @@ std::string TrayNumber(const std::string& name) {
 
 std::vector<std::string> SourceKeywordsForBinName(std::string_view name) {
     const std::string folded = Folded(name);
-    if (Contains(folded, "envelope") || Contains(folded, "sobre") || Contains(folded, "enveloppe") ||
-        Contains(folded, "umschlag"))
+    if (Contains(folded, "envelope") || Contains(folded, "sobre") ||
+        Contains(folded, "enveloppe") || Contains(folded, "umschlag"))
         return {"envelope"};
     if (Contains(folded, "manual") || Contains(folded, "manuel") || Contains(folded, "manuell"))
         return {"manual", "by-pass-tray"};

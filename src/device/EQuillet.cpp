@@ -2,6 +2,8 @@
 
 namespace rpt {
 
-void RaiseError(const std::string& message) { throw EQuillet(message); }
+void RaiseError(const std::string& message) {
+    throw EQuillet(message);
+}
 
 } // namespace rpt

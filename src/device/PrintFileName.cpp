@@ -7,7 +7,9 @@ namespace rpt {
 
 namespace {
 
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+char Upper(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
 
 bool IsPortName(std::string_view name) {
     if (name.ends_with(':'))

@@ -8,10 +8,10 @@
 namespace rpt {
 
 enum class TPrintFileKind {
-    pfNone,      // no print file: the printer
-    pfFile,      // a file of this system
-    pfPort,      // a Windows port name: the printer
-    pfUnusable,  // a Windows path: the printer, with a warning
+    pfNone,     // no print file: the printer
+    pfFile,     // a file of this system
+    pfPort,     // a Windows port name: the printer
+    pfUnusable, // a Windows path: the printer, with a warning
 };
 
 TPrintFileKind ClassifyPrintFile(std::string_view name);

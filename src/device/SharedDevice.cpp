@@ -8,7 +8,9 @@ namespace rpt {
 
 namespace {
 
-PrintingSystem NoPrintingSystem() { return {std::make_unique<NoPrinterProfile>(), nullptr}; }
+PrintingSystem NoPrintingSystem() {
+    return {std::make_unique<NoPrinterProfile>(), nullptr};
+}
 
 PrintingSystemFactory& Factory() {
     static PrintingSystemFactory factory = NoPrintingSystem;
@@ -32,12 +34,16 @@ TQLDevice& SharedDevice() {
     return *instance;
 }
 
-bool SharedDeviceCreated() { return Instance() != nullptr; }
+bool SharedDeviceCreated() {
+    return Instance() != nullptr;
+}
 
 void SetPrintingSystemFactory(PrintingSystemFactory factory) {
     Factory() = factory ? factory : NoPrintingSystem;
 }
 
-void ReplaceSharedDevice(std::unique_ptr<TQLDevice> device) { Instance() = std::move(device); }
+void ReplaceSharedDevice(std::unique_ptr<TQLDevice> device) {
+    Instance() = std::move(device);
+}
 
 } // namespace rpt

@@ -4,6 +4,8 @@
 
 namespace rpt {
 
-DeviceContext* TQLCanvas::CreateHandle() { return QLDevice.Handle(); }
+DeviceContext* TQLCanvas::CreateHandle() {
+    return QLDevice.Handle();
+}
 
 } // namespace rpt

@@ -1,17 +1,17 @@
 #include "device/TQLDevice.h"
 
+#include "base/Convert.h"
+#include "base/TextCodec.h"
+#include "base/UserInterface.h"
 #include "device/BinNames.h"
 #include "device/EQuillet.h"
 #include "device/PrintFileName.h"
 #include "device/TQLDeviceItem.h"
 #include "device/Translate.h"
-#include "base/Convert.h"
 #include "gdi/DeviceContext.h"
 #include "gdi/Graphics.h"
 #include "print/PrinterDriver.h"
 #include "print/PrinterProfile.h"
-#include "base/TextCodec.h"
-#include "base/UserInterface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,8 +54,7 @@ const TQLDeviceItem& ItemAt(const TStringList& printers, size_t index) {
 
 } // namespace
 
-TQLDevice::TQLDevice(std::unique_ptr<PrinterProfile> profile,
-                     std::unique_ptr<PrinterDriver> driver)
+TQLDevice::TQLDevice(std::unique_ptr<PrinterProfile> profile, std::unique_ptr<PrinterDriver> driver)
     : profile_(profile ? std::move(profile) : std::make_unique<NoPrinterProfile>()),
       driver_(std::move(driver)) {}
 
@@ -256,11 +255,10 @@ void TQLDevice::SetState(TDeviceState newState) {
             throw EQuillet(Translate("No printer is selected."));
         const TQLDeviceItem& item = ItemAt(Printers(), static_cast<size_t>(printerIndex_));
         if (driver_)
-            handle_ = newState == dsIC
-                          ? driver_->CreateIC(item.DriverName, item.DeviceName, item.PortName,
-                                              devMode_.get())
-                          : driver_->CreateDC(item.DriverName, item.DeviceName, item.PortName,
-                                              devMode_.get());
+            handle_ = newState == dsIC ? driver_->CreateIC(item.DriverName, item.DeviceName,
+                                                           item.PortName, devMode_.get())
+                                       : driver_->CreateDC(item.DriverName, item.DeviceName,
+                                                           item.PortName, devMode_.get());
         if (!handle_)
             throw EQuillet(Translate("Invalid Printer - " + deviceName_ + " on " + portName_ +
                                      " (" + driverName_ + ")"));
@@ -463,14 +461,14 @@ void TQLDevice::BuildBins() {
     auto list = std::make_unique<TStringList>();
     SetState(dsIC);
     if (!Printers().Empty() && driver_) {
-        const int32_t count = std::min(
-            driver_->DeviceCapabilities(deviceName_, portName_, DC_BINNAMES, {}, nullptr),
-            kMaxBins);
+        const int32_t count =
+            std::min(driver_->DeviceCapabilities(deviceName_, portName_, DC_BINNAMES, {}, nullptr),
+                     kMaxBins);
         if (count > 0) {
             std::vector<uint8_t> names(static_cast<size_t>(count) * kBinNameLength);
             std::vector<uint8_t> numbers(static_cast<size_t>(count) * 2);
-            if (driver_->DeviceCapabilities(deviceName_, portName_, DC_BINNAMES, names,
-                                            nullptr) >= 0) {
+            if (driver_->DeviceCapabilities(deviceName_, portName_, DC_BINNAMES, names, nullptr) >=
+                0) {
                 driver_->DeviceCapabilities(deviceName_, portName_, DC_BINS, numbers, nullptr);
                 for (int32_t i = 0; i < count; ++i) {
                     const char* field = reinterpret_cast<const char*>(&names[i * kBinNameLength]);
@@ -491,9 +489,9 @@ bool TQLDevice::SelectBin(const std::string& name, bool exact) {
     for (size_t i = 0; i < bins.Count(); ++i) {
         const std::string& bin = bins.Strings(i);
         // An empty name asks for no bin in particular.
-        const bool match = exact ? bin == name
-                                 : !name.empty() && AnsiUpperCase(bin).find(wanted) !=
-                                                        std::string::npos;
+        const bool match =
+            exact ? bin == name
+                  : !name.empty() && AnsiUpperCase(bin).find(wanted) != std::string::npos;
         if (match)
             return UseBin(i);
     }
@@ -547,15 +545,17 @@ std::optional<std::string> TQLDevice::JobOutput() const {
     if (!outputFileName_)
         return std::nullopt;
     switch (ClassifyPrintFile(*outputFileName_)) {
-    case TPrintFileKind::pfFile: return outputFileName_;
+    case TPrintFileKind::pfFile:
+        return outputFileName_;
     case TPrintFileKind::pfUnusable:
         UI().ShowMessage(Translate("The print file \"" + SystemTextInMessage(*outputFileName_) +
                                    "\" is a Windows path that cannot be written here; "
-                                   "the job goes to the printer \"" + deviceName_ +
-                                   "\" instead."));
+                                   "the job goes to the printer \"" +
+                                   deviceName_ + "\" instead."));
         return std::nullopt;
     case TPrintFileKind::pfPort:
-    case TPrintFileKind::pfNone: return std::nullopt;
+    case TPrintFileKind::pfNone:
+        return std::nullopt;
     }
     return std::nullopt;
 }

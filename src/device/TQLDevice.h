@@ -3,10 +3,10 @@
 // the selected printer with its settings record, one information or device
 // context with a canvas on it, and the bracket of a print job and its pages.
 // One instance serves the whole process (SharedDevice).
-#include "device/TQLCanvas.h"
 #include "base/Component.h"
-#include "print/DevMode.h"
 #include "base/StringList.h"
+#include "device/TQLCanvas.h"
+#include "print/DevMode.h"
 
 #include <cstdint>
 #include <memory>

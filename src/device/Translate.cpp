@@ -2,7 +2,9 @@
 
 namespace rpt {
 
-void DefaultTranslate(const std::string& text, std::string& result) { result = text; }
+void DefaultTranslate(const std::string& text, std::string& result) {
+    result = text;
+}
 
 TTranslateProc TranslateProc = DefaultTranslate;
 

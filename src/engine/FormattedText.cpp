@@ -2,11 +2,11 @@
 // changes, and measuring them with tab stops.
 #include "engine/FormattedText.h"
 
-#include "engine/TBaseReport.h"
-#include "engine/TSelectedFont.h"
 #include "base/Convert.h"
 #include "base/Exceptions.h"
 #include "base/Rounding.h"
+#include "engine/TBaseReport.h"
+#include "engine/TSelectedFont.h"
 
 #include <algorithm>
 
@@ -107,13 +107,27 @@ void TBaseReport::ApplyFormatCodes(const std::string& codes) {
     do {
         NextCommand(codes, pos, letter, arg);
         switch (letter) {
-        case 'B': record.Bold = arg == "1"; break;
-        case 'I': record.Italic = arg == "1"; break;
-        case 'U': record.Underline = arg == "1"; break;
-        case 'K': record.StrikeOut = arg == "1"; break;
-        case 'S': record.Subscript = arg == "1"; break;
-        case 'P': record.Superscript = arg == "1"; break;
-        case 'C': record.Color = StrToInt(arg); break;
+        case 'B':
+            record.Bold = arg == "1";
+            break;
+        case 'I':
+            record.Italic = arg == "1";
+            break;
+        case 'U':
+            record.Underline = arg == "1";
+            break;
+        case 'K':
+            record.StrikeOut = arg == "1";
+            break;
+        case 'S':
+            record.Subscript = arg == "1";
+            break;
+        case 'P':
+            record.Superscript = arg == "1";
+            break;
+        case 'C':
+            record.Color = StrToInt(arg);
+            break;
         case 'H':
             if (!arg.empty()) {
                 if (arg[0] == 'D')
@@ -124,7 +138,9 @@ void TBaseReport::ApplyFormatCodes(const std::string& codes) {
                     record.Pitch = 1;
             }
             break;
-        case 'N': record.Name = arg.substr(0, 60); break;
+        case 'N':
+            record.Name = arg.substr(0, 60);
+            break;
         case 'Z':
             record.Size = ParsePointSize(arg);
             record.Height = record.Size / 72;
@@ -135,8 +151,11 @@ void TBaseReport::ApplyFormatCodes(const std::string& codes) {
             record.Height = 12.0 / 72;
             ResetStyle(record);
             break;
-        case 'r': ResetStyle(record); break;
-        default: break;
+        case 'r':
+            ResetStyle(record);
+            break;
+        default:
+            break;
         }
     } while (pos <= n);
     ApplyFontRecord(record);

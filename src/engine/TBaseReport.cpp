@@ -1,14 +1,14 @@
 #include "engine/TBaseReport.h"
 
+#include "base/Exceptions.h"
+#include "base/Rounding.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
 #include "gdi/DeviceContext.h"
-#include "base/Exceptions.h"
-#include "base/Rounding.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numbers>
 
@@ -70,9 +70,13 @@ TBaseReport::~TBaseReport() {
         Device().CancelJob();
 }
 
-TQLDevice& TBaseReport::Device() const { return SharedDevice(); }
+TQLDevice& TBaseReport::Device() const {
+    return SharedDevice();
+}
 
-bool TBaseReport::NoPrinters() const { return Device().Printers().Empty(); }
+bool TBaseReport::NoPrinters() const {
+    return Device().Printers().Empty();
+}
 
 void TBaseReport::AssignTo(TObject& dest) const {
     auto* report = dynamic_cast<TBaseReport*>(&dest);
@@ -120,19 +124,27 @@ int32_t TBaseReport::InchToDevX(double i) const {
 }
 
 int32_t TBaseReport::InchToDevY(double i) const {
-    return AddOffset(
-        Round(((i + OriginY) * (ScaleY * ZoomFactor / 10000) - UnprintableTop) * YDPI),
-        DevOffsetY);
+    return AddOffset(Round(((i + OriginY) * (ScaleY * ZoomFactor / 10000) - UnprintableTop) * YDPI),
+                     DevOffsetY);
 }
 
 void TBaseReport::SetUnits(uint8_t kind) {
     Units = kind;
     switch (kind) {
-    case unInch: UnitsFactor = 1; break;
-    case unMM: UnitsFactor = 25.4; break;
-    case unCM: UnitsFactor = 2.54; break;
-    case unPoint: UnitsFactor = 72; break;
-    default: break;
+    case unInch:
+        UnitsFactor = 1;
+        break;
+    case unMM:
+        UnitsFactor = 25.4;
+        break;
+    case unCM:
+        UnitsFactor = 2.54;
+        break;
+    case unPoint:
+        UnitsFactor = 72;
+        break;
+    default:
+        break;
     }
 }
 
@@ -152,8 +164,12 @@ void TBaseReport::SetUnitsFactor(double factor) {
         Units = unUser;
 }
 
-void TBaseReport::SetScaleX(double percent) { ScaleX = percent; }
-void TBaseReport::SetScaleY(double percent) { ScaleY = percent; }
+void TBaseReport::SetScaleX(double percent) {
+    ScaleX = percent;
+}
+void TBaseReport::SetScaleY(double percent) {
+    ScaleY = percent;
+}
 
 void TBaseReport::SetMarginLeft(double u) {
     marginLeftGiven_ = u;

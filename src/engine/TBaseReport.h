@@ -4,6 +4,8 @@
 // tab cells, text macros, page counting and selection) and the operations
 // every engine shares. The drawing and text operations are abstract here; the
 // canvas renderer carries them out.
+#include "base/Geometry.h"
+#include "base/StringList.h"
 #include "device/TQLBaseComponent.h"
 #include "engine/TDispatchTarget.h"
 #include "engine/TFontRecord.h"
@@ -12,8 +14,6 @@
 #include "engine/TTextControl.h"
 #include "gdi/Canvas.h"
 #include "gdi/Color.h"
-#include "base/Geometry.h"
-#include "base/StringList.h"
 
 #include <cstdint>
 #include <functional>
@@ -109,8 +109,8 @@ public:
                      double y4) = 0;
     virtual void BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source,
                            TColor color) = 0;
-    virtual void Chord(double x1, double y1, double x2, double y2, double x3, double y3,
-                       double x4, double y4) = 0;
+    virtual void Chord(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                       double y4) = 0;
     // A report file carries a 32-bit value where the source canvas would be.
     virtual void CopyRect(const TRect& dest, int32_t canvasValue, const TRect& source) = 0;
     virtual void Draw(double x, double y, const TGraphic& graphic) = 0;
@@ -162,8 +162,7 @@ public:
 
     virtual void UpdateLineHeight();
 
-    virtual void NextTab(int32_t left, int32_t right, int32_t top, int32_t bottom,
-                         int32_t shade);
+    virtual void NextTab(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t shade);
     // Width of a string in report units, zoom included.
     virtual double TextWidth(const std::string& text);
     virtual void DispatchTo(TDispatchTarget& object, intptr_t a, intptr_t b);
@@ -357,11 +356,11 @@ public:
     bool FontDirty = true;
     uint8_t OutputKinds = 0x1F; // bit n for kind n
     int32_t TotalPages = 9999;
-    double TabStep = 0.5;       // report units
+    double TabStep = 0.5; // report units
     uint8_t FrameMode = 0;
     int32_t DevOffsetX = 0;
     int32_t DevOffsetY = 0;
-    double PenPosX = 0;         // report units, origin added
+    double PenPosX = 0; // report units, origin added
     double PenPosY = 0;
     bool DirectLines = false;
     double UnprintableLeft = 0;
@@ -382,7 +381,7 @@ public:
     double CursorX = 0;
     double CursorY = 0;
     double ColumnWidth = 0;
-    double JobDateTime = 0;     // days since 1899-12-30
+    double JobDateTime = 0; // days since 1899-12-30
     uint8_t TabJustify = 4;
     int32_t CurrentPage = 0;
     bool SkipPage = false;
@@ -408,12 +407,12 @@ public:
     TColor ShadePenColor = 0;
     std::string JobTitle = "Quillet Report";
     uint8_t BackMode = 0;
-    uint8_t Orientation = 0;    // 0 portrait, 1 landscape, 2 the printer's own
+    uint8_t Orientation = 0; // 0 portrait, 1 landscape, 2 the printer's own
     int32_t Copies = 1;
     double ScaleX = 100;
     double ScaleY = 100;
     double ZoomFactor = 100;
-    double PaperHeight = 11;    // report units, used without printers
+    double PaperHeight = 11; // report units, used without printers
     double PaperWidth = 8.5;
     bool BitmapRopAnd = false;
     int32_t StatusCounter1 = 1;

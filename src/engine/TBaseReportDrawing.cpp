@@ -2,11 +2,11 @@
 // destinations a drawing is carried out for.
 #include "engine/TBaseReport.h"
 
+#include "base/Rounding.h"
 #include "device/EQuillet.h"
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
 #include "gdi/Graphics.h"
-#include "base/Rounding.h"
 
 #include <cstdlib>
 
@@ -23,7 +23,9 @@ double PenInches(int32_t width) {
 
 } // namespace
 
-int32_t TBaseReport::OutputKind() const { return outputKind_; }
+int32_t TBaseReport::OutputKind() const {
+    return outputKind_;
+}
 
 TCanvas& TBaseReport::GetCanvas() {
     TQLDevice& device = Device();
@@ -33,18 +35,18 @@ TCanvas& TBaseReport::GetCanvas() {
 }
 
 void TBaseReport::OutputToPreviewOnly() {
-    OutputKinds = static_cast<uint8_t>((OutputKinds & ~(1u << kOutputPrinter)) |
-                                       (1u << kOutputPreview));
+    OutputKinds =
+        static_cast<uint8_t>((OutputKinds & ~(1u << kOutputPrinter)) | (1u << kOutputPreview));
 }
 
 void TBaseReport::OutputToPrinterOnly() {
-    OutputKinds = static_cast<uint8_t>((OutputKinds & ~(1u << kOutputPreview)) |
-                                       (1u << kOutputPrinter));
+    OutputKinds =
+        static_cast<uint8_t>((OutputKinds & ~(1u << kOutputPreview)) | (1u << kOutputPrinter));
 }
 
 void TBaseReport::OutputToBoth() {
-    OutputKinds = static_cast<uint8_t>(OutputKinds | (1u << kOutputPrinter) |
-                                       (1u << kOutputPreview));
+    OutputKinds =
+        static_cast<uint8_t>(OutputKinds | (1u << kOutputPrinter) | (1u << kOutputPreview));
 }
 
 void TBaseReport::SetPen(TColor color, TPenStyle style, int32_t width, TPenMode mode) {
@@ -93,9 +95,13 @@ TColor TBaseReport::SetBackColor(TColor color) {
     return GetCanvas().Handle().SetBkColor(color);
 }
 
-void TBaseReport::SetBackMode(uint8_t mode) { BackMode = mode; }
+void TBaseReport::SetBackMode(uint8_t mode) {
+    BackMode = mode;
+}
 
-void TBaseReport::SetFrameMode(uint8_t mode) { FrameMode = mode; }
+void TBaseReport::SetFrameMode(uint8_t mode) {
+    FrameMode = mode;
+}
 
 // Lines are always drawn at once, so there is never anything buffered.
 void TBaseReport::ClearLineBuffers() {}

@@ -2,9 +2,9 @@
 // at the device resolution and zoom through a most-recently-used cache.
 #include "engine/TBaseReport.h"
 
+#include "base/Rounding.h"
 #include "engine/TSelectedFont.h"
 #include "gdi/DeviceContext.h"
-#include "base/Rounding.h"
 
 #include <cmath>
 
@@ -101,10 +101,18 @@ void TBaseReport::SetStyle(TFontStyle style, bool value) {
     FontChanged();
 }
 
-void TBaseReport::SetBold(bool value) { SetStyle(fsBold, value); }
-void TBaseReport::SetUnderline(bool value) { SetStyle(fsUnderline, value); }
-void TBaseReport::SetItalic(bool value) { SetStyle(fsItalic, value); }
-void TBaseReport::SetStrikeOut(bool value) { SetStyle(fsStrikeOut, value); }
+void TBaseReport::SetBold(bool value) {
+    SetStyle(fsBold, value);
+}
+void TBaseReport::SetUnderline(bool value) {
+    SetStyle(fsUnderline, value);
+}
+void TBaseReport::SetItalic(bool value) {
+    SetStyle(fsItalic, value);
+}
+void TBaseReport::SetStrikeOut(bool value) {
+    SetStyle(fsStrikeOut, value);
+}
 
 void TBaseReport::SetSuperscript(bool value) {
     if (value)
@@ -125,7 +133,9 @@ void TBaseReport::SetFontRotation(int32_t degrees) {
     FontDirty = true;
 }
 
-void TBaseReport::SetFontAlign(uint8_t align) { FontRecord.FontAlign = align; }
+void TBaseReport::SetFontAlign(uint8_t align) {
+    FontRecord.FontAlign = align;
+}
 
 void TBaseReport::FontChanged(TGraphicsObject* sender) {
     if (savedFontChange_)
@@ -240,8 +250,9 @@ void TBaseReport::SelectFont() {
         const bool script = record.Superscript || record.Subscript;
         LogFont description;
         // The exact size keeps text as wide on the screen as on paper.
-        description.ExactHeight = script ? -(ZoomFactor / 100 * (record.Height / kScriptDivisor) * YDPI)
-                                         : -(ZoomFactor / 100 * YDPI * record.Height);
+        description.ExactHeight =
+            script ? -(ZoomFactor / 100 * (record.Height / kScriptDivisor) * YDPI)
+                   : -(ZoomFactor / 100 * YDPI * record.Height);
         description.Height = Round(description.ExactHeight);
         description.Width = Round(XDPI * record.Width * ZoomFactor / 100);
         description.Escapement = record.Rotation * 10;
@@ -256,9 +267,9 @@ void TBaseReport::SelectFont() {
         description.OutPrecision = 0;
         description.ClipPrecision = 0;
         description.Quality = 0;
-        description.PitchAndFamily =
-            record.Pitch == fpVariable ? VARIABLE_PITCH
-                                       : record.Pitch == fpFixed ? FIXED_PITCH : DEFAULT_PITCH;
+        description.PitchAndFamily = record.Pitch == fpVariable ? VARIABLE_PITCH
+                                     : record.Pitch == fpFixed  ? FIXED_PITCH
+                                                                : DEFAULT_PITCH;
         description.FaceName = record.Name.substr(0, LF_FACESIZE - 1);
         record.Handle = Font::Create(description);
         previousFont_ = context.SelectFont(record.Handle);

@@ -2,11 +2,11 @@
 // job settings passed on to the printer device.
 #include "engine/TBaseReport.h"
 
+#include "base/Convert.h"
+#include "base/Exceptions.h"
 #include "device/EQuillet.h"
 #include "device/TQLDevice.h"
 #include "device/Translate.h"
-#include "base/Convert.h"
-#include "base/Exceptions.h"
 
 namespace rpt {
 
@@ -209,11 +209,17 @@ void TBaseReport::SetDuplex(int32_t duplex) {
         Device().SetDuplex(static_cast<uint8_t>(duplex));
 }
 
-void TBaseReport::SetCollate(bool collate) { Device().SetCollate(collate); }
+void TBaseReport::SetCollate(bool collate) {
+    Device().SetCollate(collate);
+}
 
-bool TBaseReport::SelectBin(const std::string& name) { return Device().SelectBin(name, false); }
+bool TBaseReport::SelectBin(const std::string& name) {
+    return Device().SelectBin(name, false);
+}
 
-TDevMode* TBaseReport::DevMode() const { return NoPrinters() ? nullptr : Device().DevMode(); }
+TDevMode* TBaseReport::DevMode() const {
+    return NoPrinters() ? nullptr : Device().DevMode();
+}
 
 void TBaseReport::SetOutputFileName(const std::string& name) {
     if (NoPrinters())

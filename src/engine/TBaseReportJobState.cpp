@@ -133,10 +133,9 @@ void TBaseReport::RestoreJobState(const TJobState& state) {
     font.SetColor(FontRecord.Color);
     font.SetCharset(FontRecord.Charset);
     font.SetPitch(static_cast<TFontPitch>(FontRecord.Pitch));
-    font.SetStyle(static_cast<TFontStyles>((FontRecord.Bold ? fsBold : 0) |
-                                           (FontRecord.Italic ? fsItalic : 0) |
-                                           (FontRecord.Underline ? fsUnderline : 0) |
-                                           (FontRecord.StrikeOut ? fsStrikeOut : 0)));
+    font.SetStyle(static_cast<TFontStyles>(
+        (FontRecord.Bold ? fsBold : 0) | (FontRecord.Italic ? fsItalic : 0) |
+        (FontRecord.Underline ? fsUnderline : 0) | (FontRecord.StrikeOut ? fsStrikeOut : 0)));
     const int32_t pixels = Round(FontRecord.Height * YDPI * ScaleY * ZoomFactor / 10000);
     font.SetHeight(pixels <= 0 ? 1 : pixels);
 

@@ -104,22 +104,37 @@ void TBaseReport::ExpandMacros(std::string& text) {
 std::string TBaseReport::MacroText(int32_t number) {
     const int32_t n = number & 0xFF;
     switch (n) {
-    case 0: return FormatDateTime("ddddd", JobDateTime);
-    case 1: return FormatDateTime("dddddd", JobDateTime);
-    case 2: return FormatDateTime("mm/dd/yy", JobDateTime);
-    case 3: return FormatDateTime("dd/mm/yy", JobDateTime);
-    case 4: return FormatDateTime("t", JobDateTime);
-    case 5: return FormatDateTime("tt", JobDateTime);
-    case 6: return FormatDateTime("hh:nn ampm", JobDateTime);
-    case 7: return FormatDateTime("hh:nn", JobDateTime);
-    case 8: return IntToStr(FirstPage);
-    case 9: return IntToStr(LastPage);
-    case 10: return IntToStr(TotalPages);
+    case 0:
+        return FormatDateTime("ddddd", JobDateTime);
+    case 1:
+        return FormatDateTime("dddddd", JobDateTime);
+    case 2:
+        return FormatDateTime("mm/dd/yy", JobDateTime);
+    case 3:
+        return FormatDateTime("dd/mm/yy", JobDateTime);
+    case 4:
+        return FormatDateTime("t", JobDateTime);
+    case 5:
+        return FormatDateTime("tt", JobDateTime);
+    case 6:
+        return FormatDateTime("hh:nn ampm", JobDateTime);
+    case 7:
+        return FormatDateTime("hh:nn", JobDateTime);
+    case 8:
+        return IntToStr(FirstPage);
+    case 9:
+        return IntToStr(LastPage);
+    case 10:
+        return IntToStr(TotalPages);
     case 11:
-    case 12: return IntToStr(CurrentPage);
-    case 13: return DeviceName();
-    case 14: return DriverName();
-    case 15: return PortName();
+    case 12:
+        return IntToStr(CurrentPage);
+    case 13:
+        return DeviceName();
+    case 14:
+        return DriverName();
+    case 15:
+        return PortName();
     default:
         if (n >= 16 && n <= 35 && static_cast<size_t>(n - 16) < macroData_.Count())
             return macroData_.Strings(static_cast<size_t>(n - 16));
@@ -127,11 +142,15 @@ std::string TBaseReport::MacroText(int32_t number) {
     }
 }
 
-std::string TBaseReport::GetReportVar(const std::string& name) { return name; }
+std::string TBaseReport::GetReportVar(const std::string& name) {
+    return name;
+}
 
 void TBaseReport::SetReportVar(const std::string&, const std::string&) {}
 
-std::string TBaseReport::GetUserMacro(int32_t) { return {}; }
+std::string TBaseReport::GetUserMacro(int32_t) {
+    return {};
+}
 
 void TBaseReport::UpdateStatus() {
     if (!statusLabel_)
@@ -146,16 +165,26 @@ void TBaseReport::UpdateStatus() {
             return line < statusText_.Count() ? statusText_.Strings(line) : std::string();
         }
         switch (code) {
-        case 'C': return IntToStr(StatusCounter1);
-        case 'D': return DeviceName();
-        case 'F': return IntToStr(FirstPage);
-        case 'L': return IntToStr(LastPage);
-        case 'N': return "\r";
-        case 'P': return IntToStr(CurrentPage);
-        case 'R': return DriverName();
-        case 'S': return IntToStr(StatusCounter2);
-        case 'T': return PortName();
-        default: return "<ERROR-%" + std::string(1, code) + ">";
+        case 'C':
+            return IntToStr(StatusCounter1);
+        case 'D':
+            return DeviceName();
+        case 'F':
+            return IntToStr(FirstPage);
+        case 'L':
+            return IntToStr(LastPage);
+        case 'N':
+            return "\r";
+        case 'P':
+            return IntToStr(CurrentPage);
+        case 'R':
+            return DriverName();
+        case 'S':
+            return IntToStr(StatusCounter2);
+        case 'T':
+            return PortName();
+        default:
+            return "<ERROR-%" + std::string(1, code) + ">";
         }
     };
     // p is 1-based, as the scan is described: it stops before a last "%".
@@ -191,8 +220,12 @@ void TBaseReport::Notification(TComponent* component, TOperation operation) {
         statusLabel_ = nullptr;
 }
 
-void TBaseReport::SetStatusText(const TStringList& list) { statusText_.AssignTexts(list); }
+void TBaseReport::SetStatusText(const TStringList& list) {
+    statusText_.AssignTexts(list);
+}
 
-void TBaseReport::SetMacroData(const TStringList& list) { macroData_.AssignTexts(list); }
+void TBaseReport::SetMacroData(const TStringList& list) {
+    macroData_.AssignTexts(list);
+}
 
 } // namespace rpt

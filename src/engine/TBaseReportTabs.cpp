@@ -2,10 +2,10 @@
 // borders and shading.
 #include "engine/TBaseReport.h"
 
+#include "base/Rounding.h"
 #include "device/ShadeToColor.h"
 #include "engine/BackModeGuard.h"
 #include "gdi/DeviceContext.h"
-#include "base/Rounding.h"
 
 #include <algorithm>
 
@@ -56,7 +56,9 @@ void TBaseReport::ClearTabs() {
     RestartTabs();
 }
 
-bool TBaseReport::PopTabs() { return false; }
+bool TBaseReport::PopTabs() {
+    return false;
+}
 
 const TTabStop* TBaseReport::TabAt(int32_t n) const {
     if (n < 0 || !tabList_)
@@ -76,8 +78,7 @@ void TBaseReport::SetShadePercent(int32_t percent) {
     ShadePercent = std::clamp(percent, 0, 100);
 }
 
-void TBaseReport::NextTab(int32_t left, int32_t right, int32_t top, int32_t bottom,
-                          int32_t shade) {
+void TBaseReport::NextTab(int32_t left, int32_t right, int32_t top, int32_t bottom, int32_t shade) {
     CheckPrinting();
     if (OutputSuppressed())
         return;

@@ -31,10 +31,10 @@ struct TJobState {
         std::shared_ptr<TBitmap> Pattern;
     };
 
-    TFontRecord Font;            // Handle left empty
+    TFontRecord Font; // Handle left empty
     PenState Pen;
     BrushState Brush;
-    TColor BackColor = clWhite;  // the device context's text background
+    TColor BackColor = clWhite; // the device context's text background
 
     bool Aborted = false;
     bool SkipPage = false;

@@ -50,7 +50,8 @@ void TBitmap::LoadFromStream(TStream& stream) {
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
     if (Empty())
         return;
-    canvas.Handle().StretchDIBits(rect, TRect{0, 0, dib_->Width, dib_->Height}, *dib_, canvas.CopyMode);
+    canvas.Handle().StretchDIBits(rect, TRect{0, 0, dib_->Width, dib_->Height}, *dib_,
+                                  canvas.CopyMode);
 }
 
 namespace {
@@ -70,7 +71,8 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     auto resized = std::make_shared<Dib>(width, height);
     // A size of zero in either direction (a sheet that rounds to nothing)
     // keeps no pixels and holds none.
-    const int32_t keepWidth = std::min(width, dib_->Width), keepHeight = std::min(height, dib_->Height);
+    const int32_t keepWidth = std::min(width, dib_->Width),
+                  keepHeight = std::min(height, dib_->Height);
     if (keepWidth > 0)
         for (int32_t y = 0; y < keepHeight; ++y)
             std::copy_n(dib_->Pixels.data() + static_cast<size_t>(y) * dib_->Width, keepWidth,

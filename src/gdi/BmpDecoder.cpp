@@ -12,7 +12,9 @@ namespace {
 
 constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6;
 
-[[noreturn]] void Invalid() { throw EInvalidGraphic("Bitmap image is not valid"); }
+[[noreturn]] void Invalid() {
+    throw EInvalidGraphic("Bitmap image is not valid");
+}
 
 class Reader {
 public:
@@ -32,7 +34,8 @@ public:
     }
     uint32_t U32(size_t offset) const {
         Need(offset, 4);
-        return static_cast<uint32_t>(bytes_[offset]) | (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
+        return static_cast<uint32_t>(bytes_[offset]) |
+               (static_cast<uint32_t>(bytes_[offset + 1]) << 8) |
                (static_cast<uint32_t>(bytes_[offset + 2]) << 16) |
                (static_cast<uint32_t>(bytes_[offset + 3]) << 24);
     }
@@ -97,7 +100,8 @@ DecodedBitmap Decode(Reader in, size_t header, size_t pixelsAt, int32_t rowsOver
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
         Invalid();
     if ((compression == BI_RLE8 && bits != 8) || (compression == BI_RLE4 && bits != 4) ||
-        ((compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) && bits != 16 && bits != 32) ||
+        ((compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) && bits != 16 &&
+         bits != 32) ||
         (compression != BI_RGB && compression != BI_RLE8 && compression != BI_RLE4 &&
          compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS) ||
         ((compression == BI_RLE8 || compression == BI_RLE4) && topDown))
@@ -122,21 +126,25 @@ DecodedBitmap Decode(Reader in, size_t header, size_t pixelsAt, int32_t rowsOver
 
     std::vector<uint32_t> palette;
     if (bits <= 8) {
-        size_t count = colorsUsed == 0 ? (size_t{1} << bits) : std::min<size_t>(colorsUsed, size_t{1} << bits);
+        size_t count =
+            colorsUsed == 0 ? (size_t{1} << bits) : std::min<size_t>(colorsUsed, size_t{1} << bits);
         in.Need(cursor, count * paletteEntry);
         palette.reserve(count);
         for (size_t i = 0; i < count; ++i) {
             size_t at = cursor + i * paletteEntry;
-            palette.push_back(0xFF000000u | (uint32_t{in.U8(at + 2)} << 16) | (uint32_t{in.U8(at + 1)} << 8) |
-                              in.U8(at));
+            palette.push_back(0xFF000000u | (uint32_t{in.U8(at + 2)} << 16) |
+                              (uint32_t{in.U8(at + 1)} << 8) | in.U8(at));
         }
-        cursor += (colorsUsed > count && headerSize != 12 ? std::min<size_t>(colorsUsed, 1u << 16) : count) *
+        cursor += (colorsUsed > count && headerSize != 12 ? std::min<size_t>(colorsUsed, 1u << 16)
+                                                          : count) *
                   paletteEntry;
     }
     if (pixelsAt == 0 || pixelsAt >= in.Size())
         pixelsAt = cursor;
 
-    auto colour = [&palette](uint32_t index) { return index < palette.size() ? palette[index] : 0xFF000000u; };
+    auto colour = [&palette](uint32_t index) {
+        return index < palette.size() ? palette[index] : 0xFF000000u;
+    };
     const int32_t w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
     DecodedBitmap result;
     result.BitsPerPixel = static_cast<int>(bits);
@@ -147,7 +155,8 @@ DecodedBitmap Decode(Reader in, size_t header, size_t pixelsAt, int32_t rowsOver
         int64_t x = 0, y = 0; // y counts rows from the bottom
         auto put = [&](uint32_t index) {
             if (x < w && y < h)
-                result.Pixels.At(static_cast<int32_t>(x), static_cast<int32_t>(h - 1 - y)) = colour(index);
+                result.Pixels.At(static_cast<int32_t>(x), static_cast<int32_t>(h - 1 - y)) =
+                    colour(index);
             ++x;
         };
         while (at + 1 < in.Size() && y < h) {
@@ -189,9 +198,15 @@ DecodedBitmap Decode(Reader in, size_t header, size_t pixelsAt, int32_t rowsOver
             for (int32_t x = 0; x < w; ++x) {
                 uint32_t value;
                 switch (bits) {
-                case 1: value = colour((in.U8(line + x / 8) >> (7 - x % 8)) & 1); break;
-                case 4: value = colour((in.U8(line + x / 2) >> (x % 2 ? 0 : 4)) & 0x0F); break;
-                case 8: value = colour(in.U8(line + x)); break;
+                case 1:
+                    value = colour((in.U8(line + x / 8) >> (7 - x % 8)) & 1);
+                    break;
+                case 4:
+                    value = colour((in.U8(line + x / 2) >> (x % 2 ? 0 : 4)) & 0x0F);
+                    break;
+                case 8:
+                    value = colour(in.U8(line + x));
+                    break;
                 case 24:
                     value = 0xFF000000u | (uint32_t{in.U8(line + x * 3 + 2)} << 16) |
                             (uint32_t{in.U8(line + x * 3 + 1)} << 8) | in.U8(line + x * 3);
@@ -210,7 +225,9 @@ DecodedBitmap Decode(Reader in, size_t header, size_t pixelsAt, int32_t rowsOver
         result.End = pixelsAt + need;
     }
     if (bits == 1 && palette.size() == 2) {
-        auto plain = [](uint32_t c) { return (c & 0xFFFFFFu) == 0 || (c & 0xFFFFFFu) == 0xFFFFFFu; };
+        auto plain = [](uint32_t c) {
+            return (c & 0xFFFFFFu) == 0 || (c & 0xFFFFFFu) == 0xFFFFFFu;
+        };
         result.Monochrome = plain(palette[0]) && plain(palette[1]);
     }
     return result;

@@ -1,8 +1,8 @@
 #include "gdi/Canvas.h"
 
+#include "base/Rounding.h"
 #include "gdi/Graphics.h"
 #include "gdi/RasterDeviceContext.h"
-#include "base/Rounding.h"
 
 #include <algorithm>
 
@@ -88,7 +88,9 @@ TBitmap& TBrush::Bitmap() {
     return *pattern_;
 }
 
-bool TBrush::HasPattern() const { return pattern_ && !pattern_->Empty(); }
+bool TBrush::HasPattern() const {
+    return pattern_ && !pattern_->Empty();
+}
 
 void TBrush::SetPattern(std::shared_ptr<TBitmap> pattern) {
     pattern_ = std::move(pattern);
@@ -240,7 +242,9 @@ void TCanvas::Refresh() {
     fontValid_ = false;
 }
 
-DeviceContext* TCanvas::CreateHandle() { throw EInvalidOperation("Canvas does not allow drawing"); }
+DeviceContext* TCanvas::CreateHandle() {
+    throw EInvalidOperation("Canvas does not allow drawing");
+}
 
 void TCanvas::RequirePen() {
     DeviceContext& dc = Handle();
@@ -275,7 +279,9 @@ void TCanvas::RequireFont() {
     fontValid_ = true;
 }
 
-void TCanvas::MoveTo(int32_t x, int32_t y) { Handle().MoveTo(x, y); }
+void TCanvas::MoveTo(int32_t x, int32_t y) {
+    Handle().MoveTo(x, y);
+}
 
 void TCanvas::LineTo(int32_t x, int32_t y) {
     RequirePen();
@@ -373,7 +379,8 @@ void TCanvas::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& s
     Dib cut(from.Width(), from.Height());
     cut.HasAlpha = true;
     uint32_t key = ColorToRGB(color);
-    uint32_t keyPixel = 0xFF000000u | (GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key);
+    uint32_t keyPixel =
+        0xFF000000u | (GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key);
     for (int32_t y = 0; y < cut.Height; ++y)
         for (int32_t x = 0; x < cut.Width; ++x) {
             uint32_t pixel = pixels.At(from.Left + x, from.Top + y) | 0xFF000000u;
@@ -395,7 +402,8 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
         return;
     const Dib& pixels = raster->Target();
     TRect from{std::max(sourceRect.Left, 0), std::max(sourceRect.Top, 0),
-               std::min(sourceRect.Right, pixels.Width), std::min(sourceRect.Bottom, pixels.Height)};
+               std::min(sourceRect.Right, pixels.Width),
+               std::min(sourceRect.Bottom, pixels.Height)};
     if (from.Right <= from.Left || from.Bottom <= from.Top)
         return;
     Dib cut(from.Width(), from.Height());

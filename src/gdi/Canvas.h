@@ -5,8 +5,8 @@
 // writer's font selection) restores what it changed. Selecting the brush also
 // sets the background: opaque in the brush colour for a solid brush,
 // transparent otherwise, so hatches never paint their gaps.
-#include "gdi/DeviceContext.h"
 #include "base/Exceptions.h"
+#include "gdi/DeviceContext.h"
 
 #include <cstdint>
 #include <functional>

@@ -10,9 +10,15 @@ using TColor = int32_t;
 constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
     return static_cast<TColor>(r | (g << 8) | (b << 16));
 }
-constexpr uint8_t GetRValue(uint32_t c) { return c & 0xFF; }
-constexpr uint8_t GetGValue(uint32_t c) { return (c >> 8) & 0xFF; }
-constexpr uint8_t GetBValue(uint32_t c) { return (c >> 16) & 0xFF; }
+constexpr uint8_t GetRValue(uint32_t c) {
+    return c & 0xFF;
+}
+constexpr uint8_t GetGValue(uint32_t c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr uint8_t GetBValue(uint32_t c) {
+    return (c >> 16) & 0xFF;
+}
 
 constexpr TColor clBlack = 0x000000;
 constexpr TColor clWhite = 0xFFFFFF;

@@ -6,10 +6,10 @@
 // bitmap (preview), the PDF page (printing), the recording context (tests)
 // and the text collector (`rpt text`). No drawing code asks which backend it
 // talks to; where a backend cannot do a thing it says so in GetDeviceCaps.
+#include "base/Geometry.h"
 #include "gdi/Color.h"
 #include "gdi/Dib.h"
 #include "gdi/Font.h"
-#include "base/Geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,20 +22,62 @@ namespace rpt {
 
 // Pen styles, brush styles and pen modes carry the platform's ordinals, as the
 // report file stores them.
-enum TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum TPenStyle : uint8_t {
+    psSolid,
+    psDash,
+    psDot,
+    psDashDot,
+    psDashDotDot,
+    psClear,
+    psInsideFrame
+};
 enum TBrushStyle : uint8_t {
-    bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross
+    bsSolid,
+    bsClear,
+    bsHorizontal,
+    bsVertical,
+    bsFDiagonal,
+    bsBDiagonal,
+    bsCross,
+    bsDiagCross
 };
 enum TPenMode : uint8_t {
-    pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
-    pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+    pmBlack,
+    pmWhite,
+    pmNop,
+    pmNot,
+    pmCopy,
+    pmNotCopy,
+    pmMergePenNot,
+    pmMaskPenNot,
+    pmMergeNotPen,
+    pmMaskNotPen,
+    pmMerge,
+    pmNotMerge,
+    pmMask,
+    pmNotMask,
+    pmXor,
+    pmNotXor
 };
 
 // Binary raster operations of SetROP2.
 enum : int {
-    R2_BLACK = 1, R2_NOTMERGEPEN, R2_MASKNOTPEN, R2_NOTCOPYPEN, R2_MASKPENNOT, R2_NOT,
-    R2_XORPEN, R2_NOTMASKPEN, R2_MASKPEN, R2_NOTXORPEN, R2_NOP, R2_MERGENOTPEN,
-    R2_COPYPEN, R2_MERGEPENNOT, R2_MERGEPEN, R2_WHITE
+    R2_BLACK = 1,
+    R2_NOTMERGEPEN,
+    R2_MASKNOTPEN,
+    R2_NOTCOPYPEN,
+    R2_MASKPENNOT,
+    R2_NOT,
+    R2_XORPEN,
+    R2_NOTMASKPEN,
+    R2_MASKPEN,
+    R2_NOTXORPEN,
+    R2_NOP,
+    R2_MERGENOTPEN,
+    R2_COPYPEN,
+    R2_MERGEPENNOT,
+    R2_MERGEPEN,
+    R2_WHITE
 };
 // The R2 code of a pen mode.
 int PenModeToROP2(TPenMode mode);
@@ -76,9 +118,21 @@ constexpr int PASSTHROUGH = 19;
 
 // GetDeviceCaps indices.
 enum : int {
-    TECHNOLOGY = 2, HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12,
-    PLANES = 14, NUMCOLORS = 24, RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90,
-    PHYSICALWIDTH = 110, PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113,
+    TECHNOLOGY = 2,
+    HORZSIZE = 4,
+    VERTSIZE = 6,
+    HORZRES = 8,
+    VERTRES = 10,
+    BITSPIXEL = 12,
+    PLANES = 14,
+    NUMCOLORS = 24,
+    RASTERCAPS = 38,
+    LOGPIXELSX = 88,
+    LOGPIXELSY = 90,
+    PHYSICALWIDTH = 110,
+    PHYSICALHEIGHT = 111,
+    PHYSICALOFFSETX = 112,
+    PHYSICALOFFSETY = 113,
 };
 // TECHNOLOGY values and RASTERCAPS bits.
 constexpr int DT_RASDISPLAY = 1, DT_RASPRINTER = 2, DT_METAFILE = 5;
@@ -152,12 +206,12 @@ public:
     virtual void Rectangle(int32_t l, int32_t t, int32_t r, int32_t b) = 0;
     virtual void RoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h) = 0;
     virtual void Ellipse(int32_t l, int32_t t, int32_t r, int32_t b) = 0;
-    virtual void Arc(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3,
-                     int32_t x4, int32_t y4) = 0;
+    virtual void Arc(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+                     int32_t y4) = 0;
     virtual void Chord(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3,
                        int32_t x4, int32_t y4) = 0;
-    virtual void Pie(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3,
-                     int32_t x4, int32_t y4) = 0;
+    virtual void Pie(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3, int32_t x4,
+                     int32_t y4) = 0;
     virtual void Polygon(std::span<const TPoint> points) = 0;
     virtual void Polyline(std::span<const TPoint> points) = 0;
     virtual void PolyPolygon(std::span<const TPoint> points, std::span<const int32_t> counts) = 0;
@@ -180,7 +234,9 @@ public:
     // The width before it is rounded to whole pixels: where text written
     // after this text starts, so that a run of texts keeps its width from
     // device to device. A context that knows no better answers the extent.
-    virtual double GetTextWidthExact(std::string_view bytes) { return GetTextExtentPoint(bytes).cx; }
+    virtual double GetTextWidthExact(std::string_view bytes) {
+        return GetTextExtentPoint(bytes).cx;
+    }
     virtual TextMetric GetTextMetrics() = 0;
     virtual std::vector<uint8_t> EnumFontCharsets(std::string_view faceName) = 0;
 

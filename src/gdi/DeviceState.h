@@ -9,8 +9,8 @@
 namespace rpt {
 
 struct ClipRect {
-    TRect Rect;       // logical coordinates
-    XForm Transform;  // the world transform in force when it was intersected
+    TRect Rect;      // logical coordinates
+    XForm Transform; // the world transform in force when it was intersected
 };
 
 struct DeviceState {

@@ -1,9 +1,9 @@
 #include "gdi/Font.h"
 
-#include "gdi/FontImpl.h"
-#include "gdi/FontSystem.h"
 #include "base/Rounding.h"
 #include "base/TextCodec.h"
+#include "gdi/FontImpl.h"
+#include "gdi/FontSystem.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -74,7 +74,9 @@ QString DefaultFace(const LogFont& description) {
 
 } // namespace
 
-QString Font::Impl::Decode(std::string_view bytes) const { return QString::fromStdString(DecodeUtf8(bytes)); }
+QString Font::Impl::Decode(std::string_view bytes) const {
+    return QString::fromStdString(DecodeUtf8(bytes));
+}
 
 std::string Font::Impl::DecodeUtf8(std::string_view bytes) const {
     if (Symbols != SymbolFace::None)
@@ -91,8 +93,10 @@ bool Font::Impl::Unshaped() const {
     case RUSSIAN_CHARSET:
     case GREEK_CHARSET:
     case TURKISH_CHARSET:
-    case BALTIC_CHARSET: return true;
-    default: return false;
+    case BALTIC_CHARSET:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -165,7 +169,8 @@ Font::Impl::Shaped Font::Impl::Shape(const QString& text) const {
         for (QGlyphRun run : each.glyphRuns()) {
             QList<QPointF> positions = run.positions();
             for (QPointF& position : positions)
-                position = QPointF(position.x() - each.x() + along, position.y() - each.y() - ascent);
+                position =
+                    QPointF(position.x() - each.x() + along, position.y() - each.y() - ascent);
             run.setPositions(positions);
             shaped.Runs.push_back(std::move(run));
         }
@@ -175,7 +180,9 @@ Font::Impl::Shaped Font::Impl::Shape(const QString& text) const {
     return shaped;
 }
 
-double Font::Impl::ExactWidth(const QString& text) const { return Shape(text).Advance * Scale; }
+double Font::Impl::ExactWidth(const QString& text) const {
+    return Shape(text).Advance * Scale;
+}
 
 double Font::Impl::ExactWidth(std::string_view bytes) const {
     if (bytes.empty())
@@ -184,7 +191,9 @@ double Font::Impl::ExactWidth(std::string_view bytes) const {
     return summed ? *summed : ExactWidth(Decode(bytes));
 }
 
-int32_t Font::Impl::Width(std::string_view bytes) const { return Round(ExactWidth(bytes)); }
+int32_t Font::Impl::Width(std::string_view bytes) const {
+    return Round(ExactWidth(bytes));
+}
 
 QRawFont Font::Impl::AtExactSize(const QRawFont& font) const {
     if (Scale == 1 || !font.isValid())
@@ -207,7 +216,8 @@ std::vector<QGlyphRun> Font::Impl::Place(const QString& text, QPointF origin) co
     for (QGlyphRun& run : shaped.Runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF& position : positions)
-            position = QPointF(Round(origin.x() + position.x() * Scale), Round(origin.y() + position.y() * Scale));
+            position = QPointF(Round(origin.x() + position.x() * Scale),
+                               Round(origin.y() + position.y() * Scale));
         run.setPositions(positions);
         run.setRawFont(AtExactSize(run.rawFont()));
     }
@@ -229,8 +239,9 @@ void Font::Impl::Draw(QPainter& painter, QPointF origin, const QString& text) co
     const double thickness = std::max(1.0, std::round(metrics.lineWidth() * Scale));
     const double width = Round(ExactWidth(text));
     auto line = [&](double below) {
-        painter.fillRect(QRectF(origin.x(), origin.y() + Round(below - thickness / 2), width, thickness),
-                         painter.pen().color());
+        painter.fillRect(
+            QRectF(origin.x(), origin.y() + Round(below - thickness / 2), width, thickness),
+            painter.pen().color());
     };
     if (Qt.underline())
         line(metrics.underlinePos() * Scale);
@@ -251,7 +262,8 @@ Font::Font(const LogFont& description) : description_(description) {
         font.setFamilies({QString::fromLatin1(SymbolDrawingFamily(symbols))});
     if ((description_.PitchAndFamily & 0x3) == FIXED_PITCH)
         font.setFixedPitch(true);
-    int32_t weight = description_.Weight <= 0 ? FW_NORMAL : std::min<int32_t>(description_.Weight, 1000);
+    int32_t weight =
+        description_.Weight <= 0 ? FW_NORMAL : std::min<int32_t>(description_.Weight, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(description_.Italic);
     font.setUnderline(description_.Underline);
@@ -286,7 +298,8 @@ Font::Font(const LogFont& description) : description_(description) {
     }
 
     impl_ = std::make_unique<Impl>(font, em / whole);
-    impl_->CharSet = description_.CharSet == DEFAULT_CHARSET ? static_cast<uint8_t>(ANSI_CHARSET) : description_.CharSet;
+    impl_->CharSet = description_.CharSet == DEFAULT_CHARSET ? static_cast<uint8_t>(ANSI_CHARSET)
+                                                             : description_.CharSet;
     impl_->Symbols = symbols;
     // A symbol face is of the symbol character set whatever the text asked for.
     if (symbols != SymbolFace::None)
@@ -321,7 +334,9 @@ std::shared_ptr<const Font> Font::Create(const LogFont& description) {
     return std::shared_ptr<const Font>(new Font(description));
 }
 
-const TextMetric& Font::Metrics() const { return impl_->Text; }
+const TextMetric& Font::Metrics() const {
+    return impl_->Text;
+}
 
 TSize Font::TextExtent(std::string_view bytes) const {
     if (bytes.empty())
@@ -331,9 +346,13 @@ TSize Font::TextExtent(std::string_view bytes) const {
     return TSize{impl_->Width(bytes), impl_->Text.tmHeight};
 }
 
-double Font::ExactTextWidth(std::string_view bytes) const { return impl_->ExactWidth(bytes); }
+double Font::ExactTextWidth(std::string_view bytes) const {
+    return impl_->ExactWidth(bytes);
+}
 
-std::string Font::ActualFamily() const { return QFontInfo(impl_->Qt).family().toStdString(); }
+std::string Font::ActualFamily() const {
+    return QFontInfo(impl_->Qt).family().toStdString();
+}
 
 namespace {
 
@@ -387,18 +406,41 @@ std::vector<uint8_t> CharsetsOfFace(const std::string& cut) {
             if (Covers(raw, U'\u0116'))
                 add(BALTIC_CHARSET);
             break;
-        case QFontDatabase::Greek: add(GREEK_CHARSET); break;
-        case QFontDatabase::Cyrillic: add(RUSSIAN_CHARSET); break;
-        case QFontDatabase::Hebrew: add(HEBREW_CHARSET); break;
-        case QFontDatabase::Arabic: add(ARABIC_CHARSET); break;
-        case QFontDatabase::Thai: add(THAI_CHARSET); break;
-        case QFontDatabase::Vietnamese: add(VIETNAMESE_CHARSET); break;
-        case QFontDatabase::Japanese: add(SHIFTJIS_CHARSET); break;
-        case QFontDatabase::Korean: add(HANGEUL_CHARSET); break;
-        case QFontDatabase::SimplifiedChinese: add(GB2312_CHARSET); break;
-        case QFontDatabase::TraditionalChinese: add(CHINESEBIG5_CHARSET); break;
-        case QFontDatabase::Symbol: add(SYMBOL_CHARSET); break;
-        default: break;
+        case QFontDatabase::Greek:
+            add(GREEK_CHARSET);
+            break;
+        case QFontDatabase::Cyrillic:
+            add(RUSSIAN_CHARSET);
+            break;
+        case QFontDatabase::Hebrew:
+            add(HEBREW_CHARSET);
+            break;
+        case QFontDatabase::Arabic:
+            add(ARABIC_CHARSET);
+            break;
+        case QFontDatabase::Thai:
+            add(THAI_CHARSET);
+            break;
+        case QFontDatabase::Vietnamese:
+            add(VIETNAMESE_CHARSET);
+            break;
+        case QFontDatabase::Japanese:
+            add(SHIFTJIS_CHARSET);
+            break;
+        case QFontDatabase::Korean:
+            add(HANGEUL_CHARSET);
+            break;
+        case QFontDatabase::SimplifiedChinese:
+            add(GB2312_CHARSET);
+            break;
+        case QFontDatabase::TraditionalChinese:
+            add(CHINESEBIG5_CHARSET);
+            break;
+        case QFontDatabase::Symbol:
+            add(SYMBOL_CHARSET);
+            break;
+        default:
+            break;
         }
     }
     // A face with no writing system the font system recognises is a symbol font.

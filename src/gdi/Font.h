@@ -26,7 +26,7 @@ struct LogFont {
     // the font is drawn and measured at that size, so text keeps its width
     // from device to device. Ignored unless within a pixel of Height.
     double ExactHeight = 0;
-    int32_t Width = 0;  // 0: the face's natural width
+    int32_t Width = 0;      // 0: the face's natural width
     int32_t Escapement = 0; // tenths of a degree, counter-clockwise
     int32_t Orientation = 0;
     int32_t Weight = FW_NORMAL;

@@ -73,7 +73,9 @@ struct Font::Impl {
     // As GlyphOfByte, with the bearings as well.
     const ByteGlyph* InkOfByte(uint8_t byte) const;
     // Device pixels at the exact size of advances in 64ths at the whole size.
-    double Pixels(int64_t sixtyFourths) const { return static_cast<double>(sixtyFourths) / 64 * Scale; }
+    double Pixels(int64_t sixtyFourths) const {
+        return static_cast<double>(sixtyFourths) / 64 * Scale;
+    }
     // The exact width of the bytes from the advance of each character, or
     // nothing where that may differ from measuring the decoded string as a
     // whole.

@@ -1,11 +1,11 @@
 #pragma once
 // Graphic objects that report files embed: bitmaps and icons (metafiles are
-// in metafile/Metafile.h), each loaded from the bytes of its own file format. A graphic that cannot be
-// decoded raises EInvalidGraphic; nothing is drawn from it.
-#include "gdi/Canvas.h"
-#include "gdi/Dib.h"
+// in metafile/Metafile.h), each loaded from the bytes of its own file format. A graphic that cannot
+// be decoded raises EInvalidGraphic; nothing is drawn from it.
 #include "base/Exceptions.h"
 #include "base/Stream.h"
+#include "gdi/Canvas.h"
+#include "gdi/Dib.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
+#include "base/Rounding.h"
 #include "gdi/BmpDecoder.h"
 #include "gdi/Graphics.h"
-#include "base/Rounding.h"
 
 #include <QImage>
 
@@ -10,7 +10,9 @@ namespace rpt {
 
 namespace {
 
-[[noreturn]] void InvalidIcon() { throw EInvalidGraphic("Icon image is not valid"); }
+[[noreturn]] void InvalidIcon() {
+    throw EInvalidGraphic("Icon image is not valid");
+}
 
 uint16_t U16(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
@@ -63,7 +65,8 @@ Dib DecodeIconBitmap(std::span<const uint8_t> image, int32_t height) {
     dib.HasAlpha = true;
     bool alpha = false;
     if (colour.BitsPerPixel == 32)
-        alpha = std::any_of(dib.Pixels.begin(), dib.Pixels.end(), [](uint32_t p) { return (p >> 24) != 0; });
+        alpha = std::any_of(dib.Pixels.begin(), dib.Pixels.end(),
+                            [](uint32_t p) { return (p >> 24) != 0; });
     if (!alpha) {
         for (uint32_t& pixel : dib.Pixels)
             pixel |= 0xFF000000u;
@@ -100,7 +103,8 @@ void TIcon::LoadFromStream(TStream& stream) {
     unsigned bestBits = 0;
     for (size_t i = 0; i < count; ++i) {
         size_t entry = 6 + i * 16;
-        int64_t w = bytes[entry] ? bytes[entry] : 256, h = bytes[entry + 1] ? bytes[entry + 1] : 256;
+        int64_t w = bytes[entry] ? bytes[entry] : 256,
+                h = bytes[entry + 1] ? bytes[entry + 1] : 256;
         unsigned bits = U16(bytes, entry + 6);
         if (w * h > bestArea || (w * h == bestArea && bits > bestBits)) {
             best = i;
@@ -122,7 +126,8 @@ void TIcon::LoadFromStream(TStream& stream) {
 
 TSize TIcon::SizeOnDevice(int32_t pixelsPerInchX, int32_t pixelsPerInchY) const {
     // A device that does not tell its resolution is taken for a screen.
-    double perInchX = pixelsPerInchX > 0 ? pixelsPerInchX : 96, perInchY = pixelsPerInchY > 0 ? pixelsPerInchY : 96;
+    double perInchX = pixelsPerInchX > 0 ? pixelsPerInchX : 96,
+           perInchY = pixelsPerInchY > 0 ? pixelsPerInchY : 96;
     return {Round(dib_.Width * perInchX / 96), Round(dib_.Height * perInchY / 96)};
 }
 

@@ -14,7 +14,9 @@ void TMemoryImage::SetBounds(int32_t left, int32_t top, int32_t width, int32_t h
     height_ = height;
 }
 
-void TMemoryImage::SetPicture(std::shared_ptr<const Dib> pixels) { picture_ = std::move(pixels); }
+void TMemoryImage::SetPicture(std::shared_ptr<const Dib> pixels) {
+    picture_ = std::move(pixels);
+}
 
 const Dib& TMemoryImage::Picture() const {
     static const Dib none;
@@ -23,8 +25,8 @@ const Dib& TMemoryImage::Picture() const {
 
 TMemoryScrollBox::TMemoryScrollBox(TComponent* owner, int32_t width, int32_t height, int32_t dpiX,
                                    int32_t dpiY, int32_t border, int32_t scrollBar)
-    : TScrollBox(owner), width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY),
-      border_(border), scrollBar_(scrollBar) {}
+    : TScrollBox(owner), width_(width), height_(height), dpiX_(dpiX), dpiY_(dpiY), border_(border),
+      scrollBar_(scrollBar) {}
 
 // Each bar is shown when its range exceeds the extent it scrolls; the other
 // bar's thickness is taken off first when that one is shown.

@@ -18,11 +18,24 @@ constexpr int kPlaceholderWidth = 3, kPlaceholderHeight = 2;
 QByteArray PlaceholderPixels(uint32_t number) {
     QByteArray rgb;
     const uint8_t bytes[kPlaceholderWidth * kPlaceholderHeight * 3] = {
-        0x4A, 0x50, 0x47, // "JPG"
-        0xD8, 0x1F, 0x07,
-        static_cast<uint8_t>(number >> 24), static_cast<uint8_t>(number >> 16),
-        static_cast<uint8_t>(number >> 8), static_cast<uint8_t>(number),
-        0x5A, 0xA5, 0x3C, 0xC3, 0x96, 0x69, 0x0F, 0xF0};
+        0x4A,
+        0x50,
+        0x47, // "JPG"
+        0xD8,
+        0x1F,
+        0x07,
+        static_cast<uint8_t>(number >> 24),
+        static_cast<uint8_t>(number >> 16),
+        static_cast<uint8_t>(number >> 8),
+        static_cast<uint8_t>(number),
+        0x5A,
+        0xA5,
+        0x3C,
+        0xC3,
+        0x96,
+        0x69,
+        0x0F,
+        0xF0};
     rgb.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
     return rgb;
 }
@@ -67,8 +80,7 @@ std::optional<JpegLayout> ReadJpegLayout(std::string_view bytes) {
             return layout;
         }
         // Any other frame kind is one a PDF reader need not know.
-        if (marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-            marker != 0xCC)
+        if (marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
             return std::nullopt;
         at += 2 + length;
     }
@@ -84,9 +96,10 @@ QImage PdfJpegImages::Placeholder(std::shared_ptr<const std::string> jpeg,
     for (int y = 0; y < kPlaceholderHeight; ++y)
         for (int x = 0; x < kPlaceholderWidth; ++x) {
             const qsizetype at = (static_cast<qsizetype>(y) * kPlaceholderWidth + x) * 3;
-            image.setPixel(x, y, qRgb(static_cast<uint8_t>(pixels[at]),
-                                      static_cast<uint8_t>(pixels[at + 1]),
-                                      static_cast<uint8_t>(pixels[at + 2])));
+            image.setPixel(x, y,
+                           qRgb(static_cast<uint8_t>(pixels[at]),
+                                static_cast<uint8_t>(pixels[at + 1]),
+                                static_cast<uint8_t>(pixels[at + 2])));
         }
     placeholders_.emplace(*jpeg, image);
     kept_.push_back(Kept{std::move(jpeg), layout, pixels});
@@ -103,10 +116,11 @@ std::string PdfJpegImages::Substitute(std::string document) const {
 
     // The writer's image objects of the placeholder's size, with their
     // stream: "N 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n/Width 3\n/Height 2\n ...".
-    const QRegularExpression object(QStringLiteral(
-        "(\\d+) 0 obj\\n<<\\n/Type /XObject\\n/Subtype /Image\\n/Width %1\\n/Height %2\\n")
-                                        .arg(kPlaceholderWidth)
-                                        .arg(kPlaceholderHeight));
+    const QRegularExpression object(
+        QStringLiteral(
+            "(\\d+) 0 obj\\n<<\\n/Type /XObject\\n/Subtype /Image\\n/Width %1\\n/Height %2\\n")
+            .arg(kPlaceholderWidth)
+            .arg(kPlaceholderHeight));
     const QString text = QString::fromLatin1(pdf);
     std::vector<Edit> edits;
     for (auto it = object.globalMatch(text); it.hasNext();) {
@@ -133,12 +147,11 @@ std::string PdfJpegImages::Substitute(std::string document) const {
         const Kept& kept = *found->second;
         QByteArray replacement = match.captured(1).toLatin1() + " 0 obj\n<<\n/Type /XObject\n"
                                                                 "/Subtype /Image\n";
-        replacement += "/Width " + QByteArray::number(kept.Layout.Width) + "\n/Height " +
-                       QByteArray::number(kept.Layout.Height) +
-                       "\n/BitsPerComponent 8\n/ColorSpace " +
-                       (kept.Layout.Components == 1 ? "/DeviceGray" : "/DeviceRGB") +
-                       "\n/Length " + QByteArray::number(qsizetype(kept.Jpeg->size())) +
-                       "\n/Filter /DCTDecode\n>>\nstream\n";
+        replacement +=
+            "/Width " + QByteArray::number(kept.Layout.Width) + "\n/Height " +
+            QByteArray::number(kept.Layout.Height) + "\n/BitsPerComponent 8\n/ColorSpace " +
+            (kept.Layout.Components == 1 ? "/DeviceGray" : "/DeviceRGB") + "\n/Length " +
+            QByteArray::number(qsizetype(kept.Jpeg->size())) + "\n/Filter /DCTDecode\n>>\nstream\n";
         replacement += QByteArray::fromStdString(*kept.Jpeg);
         edits.push_back(Edit{start, end, replacement});
     }

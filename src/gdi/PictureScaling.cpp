@@ -26,7 +26,8 @@ Dib ScaledToFit(const Dib& pixels, const TRect& area, int32_t size) {
             .convertToFormat(QImage::Format_RGB32);
     Dib out(outWidth, outHeight);
     for (int32_t y = 0; y < outHeight; ++y)
-        std::memcpy(&out.Pixels[size_t(y) * outWidth], scaled.constScanLine(y), size_t(outWidth) * 4);
+        std::memcpy(&out.Pixels[size_t(y) * outWidth], scaled.constScanLine(y),
+                    size_t(outWidth) * 4);
     return out;
 }
 

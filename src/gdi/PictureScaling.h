@@ -1,8 +1,8 @@
 #pragma once
 // Smaller pictures of a page, for thumbnails: the pixels are averaged, so
 // thin lines and small text come out grey instead of vanishing.
-#include "gdi/Dib.h"
 #include "base/Geometry.h"
+#include "gdi/Dib.h"
 
 namespace rpt {
 

@@ -1,12 +1,12 @@
 #include "gdi/RasterDeviceContext.h"
 
+#include "base/Rounding.h"
 #include "gdi/DeviceState.h"
 #include "gdi/FontImpl.h"
 #include "gdi/FontSystem.h"
 #include "gdi/RasterCoverage.h"
 #include "gdi/RasterOperations.h"
 #include "gdi/RasterShapes.h"
-#include "base/Rounding.h"
 #include "gdi/VectorPageSurface.h"
 
 #include <QPainter>
@@ -34,7 +34,9 @@ double ClampForQt(double value) {
     return std::clamp(value, -kQtLimit, kQtLimit);
 }
 
-QPointF QtPoint(double x, double y) { return QPointF(ClampForQt(x), ClampForQt(y)); }
+QPointF QtPoint(double x, double y) {
+    return QPointF(ClampForQt(x), ClampForQt(y));
+}
 
 QRectF QtRect(double l, double t, double r, double b) {
     QPointF a = QtPoint(l, t), c = QtPoint(r, b);
@@ -53,18 +55,24 @@ DashCells DashFor(TPenStyle style) {
     static const int dashDot[] = {9, 6, 3, 6};
     static const int dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (style) {
-    case psDash: return {dash, 2};
-    case psDot: return {dot, 2};
-    case psDashDot: return {dashDot, 4};
-    case psDashDotDot: return {dashDotDot, 6};
-    default: return {};
+    case psDash:
+        return {dash, 2};
+    case psDot:
+        return {dot, 2};
+    case psDashDot:
+        return {dashDot, 4};
+    case psDashDotDot:
+        return {dashDotDot, 6};
+    default:
+        return {};
     }
 }
 
 // Walks a dash pattern pixel by pixel along a styled line.
 class DashWalker {
 public:
-    explicit DashWalker(DashCells cells) : cells_(cells), left_(cells.Count ? cells.Lengths[0] : 0) {}
+    explicit DashWalker(DashCells cells)
+        : cells_(cells), left_(cells.Count ? cells.Lengths[0] : 0) {}
     uint8_t Next() {
         if (!cells_.Count)
             return RasterCoverage::kInk;
@@ -220,7 +228,8 @@ struct RasterDeviceContext::Impl {
     bool Paintable() const {
         if (SurfaceEmpty())
             return false;
-        return Page || Target.Pixels.size() >= static_cast<size_t>(Target.Width) * static_cast<size_t>(Target.Height);
+        return Page || Target.Pixels.size() >=
+                           static_cast<size_t>(Target.Width) * static_cast<size_t>(Target.Height);
     }
     QRect ImageRect() const { return QRect(0, 0, SurfaceWidth(), SurfaceHeight()); }
     bool Identity() const { return State.Transform == XForm{}; }
@@ -288,7 +297,8 @@ struct RasterDeviceContext::Impl {
     }
     RasterCoverage CoverageFor(const QRectF& device, double margin) const {
         return CoverageFor(Floor64(device.left() - margin), Floor64(device.top() - margin),
-                           Floor64(device.right() + margin) + 1, Floor64(device.bottom() + margin) + 1);
+                           Floor64(device.right() + margin) + 1,
+                           Floor64(device.bottom() + margin) + 1);
     }
     RasterCoverage WholeClip() const { return RasterCoverage(ClipBox); }
 
@@ -352,7 +362,8 @@ struct RasterDeviceContext::Impl {
         // Row by row, with the mask and bitmap rows looked up once each.
         for (int y = box.top(); y <= box.bottom(); ++y) {
             const uint8_t* inks = coverage.Row(y);
-            uint32_t* row = Page ? nullptr : Target.Pixels.data() + static_cast<size_t>(y) * Target.Width;
+            uint32_t* row =
+                Page ? nullptr : Target.Pixels.data() + static_cast<size_t>(y) * Target.Width;
             for (int i = 0; i < width; ++i) {
                 const uint8_t ink = inks[i];
                 const int x = left + i;
@@ -423,12 +434,15 @@ struct RasterDeviceContext::Impl {
             int64_t py = ((y % pattern.Height) + pattern.Height) % pattern.Height;
             uint32_t value = pattern.At(static_cast<int32_t>(px), static_cast<int32_t>(py));
             if (brush.Monochrome)
-                return (value & 0xFFFFFFu) == 0 ? ColorToPixel(State.TextColor) : ColorToPixel(State.BkColor);
+                return (value & 0xFFFFFFu) == 0 ? ColorToPixel(State.TextColor)
+                                                : ColorToPixel(State.BkColor);
             return value | 0xFF000000u;
         }
         switch (brush.Style) {
-        case bsSolid: return ColorToPixel(brush.Color);
-        case bsClear: return std::nullopt;
+        case bsSolid:
+            return ColorToPixel(brush.Color);
+        case bsClear:
+            return std::nullopt;
         default:
             if (HatchCovers(brush.Style, x, y))
                 return ColorToPixel(brush.Color);
@@ -490,16 +504,18 @@ struct RasterDeviceContext::Impl {
             const PixelOp offLine = opaque ? PixelOp::Rop2(rop, background) : PixelOp{};
             if (CompositeBitmap(coverage, [&](int y, PixelOp* ink, PixelOp* gap) {
                     for (int column = 0; column < 8; ++column)
-                        ink[column] = gap[column] = HatchCovers(style, column, y) ? onLine : offLine;
+                        ink[column] = gap[column] =
+                            HatchCovers(style, column, y) ? onLine : offLine;
                 }))
                 return;
-            Composite(coverage, [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
-                if (HatchCovers(style, x, y))
-                    return ApplyRop2(rop, line, dest);
-                if (opaque)
-                    return ApplyRop2(rop, background, dest);
-                return std::nullopt;
-            });
+            Composite(coverage,
+                      [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
+                          if (HatchCovers(style, x, y))
+                              return ApplyRop2(rop, line, dest);
+                          if (opaque)
+                              return ApplyRop2(rop, background, dest);
+                          return std::nullopt;
+                      });
             return;
         }
         Composite(coverage, [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
@@ -663,8 +679,10 @@ struct RasterDeviceContext::Impl {
         }
         PixelBox outerBox{l - w / 2, t - w / 2, r + w - 1 - w / 2, b + w - 1 - w / 2};
         RasterShape outer(kind, outerBox, cornerWidth + w - 1, cornerHeight + w - 1);
-        RasterCoverage outline = CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
-        RasterCoverage interior = CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
+        RasterCoverage outline =
+            CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
+        RasterCoverage interior =
+            CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
         if (w == 1 && Dashes().Count && kind == RasterShape::kRectangle) {
             DashWalker dash(Dashes());
             CosmeticSegment(outline, l, t, r - 1, t, dash);
@@ -677,7 +695,8 @@ struct RasterDeviceContext::Impl {
             if (Dashes().Count)
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
-            RasterShape inner(kind, PixelBox{l - w / 2 + w, t - w / 2 + w, r - 1 - w / 2, b - 1 - w / 2},
+            RasterShape inner(kind,
+                              PixelBox{l - w / 2 + w, t - w / 2 + w, r - 1 - w / 2, b - 1 - w / 2},
                               std::max<int64_t>(0, cornerWidth - w - 1),
                               std::max<int64_t>(0, cornerHeight - w - 1));
             SpanFill(outline, outer);
@@ -690,7 +709,8 @@ struct RasterDeviceContext::Impl {
 
     // A styled one-pixel outline of a curved shape, walked along its path.
     RasterCoverage DashedCurve(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
-                               int64_t cornerWidth, int64_t cornerHeight, const RasterCoverage& solid) {
+                               int64_t cornerWidth, int64_t cornerHeight,
+                               const RasterCoverage& solid) {
         QPainterPath path;
         QRectF box = QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5);
         if (kind == RasterShape::kEllipse)
@@ -779,7 +799,8 @@ struct RasterDeviceContext::Impl {
         double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
         double rx = std::max(0.5, (r - l) / 2.0), ry = std::max(0.5, (b - t) / 2.0);
         auto angle = [&](int64_t x, int64_t y) {
-            return std::atan2(-(static_cast<double>(y) - cy) / ry, (static_cast<double>(x) - cx) / rx) *
+            return std::atan2(-(static_cast<double>(y) - cy) / ry,
+                              (static_cast<double>(x) - cx) / rx) *
                    180.0 / M_PI;
         };
         double start = angle(x3, y3), end = angle(x4, y4);
@@ -805,8 +826,8 @@ struct RasterDeviceContext::Impl {
             return path;
         };
         QTransform world = World();
-        QPainterPath centre = build(QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5), kind != ArcKind::kArc,
-                                    kind == ArcKind::kPie);
+        QPainterPath centre = build(QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5),
+                                    kind != ArcKind::kArc, kind == ArcKind::kPie);
         RasterCoverage outline(QRect{});
         if (PenWidth() == 1)
             outline = CosmeticCoverage(world.map(centre), kind != ArcKind::kArc);
@@ -875,16 +896,16 @@ struct RasterDeviceContext::Impl {
         PaintPen(outline);
     }
 
-    void TextOutput(int32_t x, int32_t y, unsigned options, const TRect* rect, std::string_view bytes);
+    void TextOutput(int32_t x, int32_t y, unsigned options, const TRect* rect,
+                    std::string_view bytes);
     void Blit(const TRect& dest, const TRect& source, const Dib& dib, uint32_t rop);
     void BlitTransformed(const TRect& dest, const TRect& source, const Dib& dib);
     void Icon(const TRect& dest, const Dib& icon);
     bool FloodFill(int32_t x, int32_t y, TColor color, int type);
-
 };
 
-void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned options, const TRect* rect,
-                                           std::string_view bytes) {
+void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned options,
+                                           const TRect* rect, std::string_view bytes) {
     if (SurfaceEmpty() || ClipBox.isEmpty())
         return;
     const Font::Impl& font = State.Font->impl();
@@ -919,7 +940,8 @@ void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned option
                              QColor::fromRgb(ColorToPixel(State.BkColor)));
         if (rect && (options & ETO_CLIPPED))
             surface.IntersectClip(QtRect(rect->Left, rect->Top, rect->Right, rect->Bottom));
-        painter.translate(ClampForQt(static_cast<double>(originX)), ClampForQt(static_cast<double>(originY)));
+        painter.translate(ClampForQt(static_cast<double>(originX)),
+                          ClampForQt(static_cast<double>(originY)));
         // Negated as a double: the escapement comes from the file and may be INT_MIN.
         // Whole turns are taken off first so the angle keeps its precision.
         if (int32_t escapement = State.Font->Description().Escapement; escapement % 3600 != 0)
@@ -938,15 +960,18 @@ void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned option
         if ((align & TA_CENTER) == TA_CENTER)
             ;
         else if (align & TA_RIGHT)
-            State.Position.X = static_cast<int32_t>(std::clamp<int64_t>(originX - width, INT32_MIN, INT32_MAX));
+            State.Position.X =
+                static_cast<int32_t>(std::clamp<int64_t>(originX - width, INT32_MIN, INT32_MAX));
         else
-            State.Position.X = static_cast<int32_t>(std::clamp<int64_t>(originX + width, INT32_MIN, INT32_MAX));
+            State.Position.X =
+                static_cast<int32_t>(std::clamp<int64_t>(originX + width, INT32_MIN, INT32_MAX));
     }
 }
 
-void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, const Dib& dib, uint32_t rop) {
-    if (dib.Empty() || ClipBox.isEmpty() || static_cast<int64_t>(dib.Pixels.size()) <
-                                             static_cast<int64_t>(dib.Width) * dib.Height)
+void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, const Dib& dib,
+                                     uint32_t rop) {
+    if (dib.Empty() || ClipBox.isEmpty() ||
+        static_cast<int64_t>(dib.Pixels.size()) < static_cast<int64_t>(dib.Width) * dib.Height)
         return;
     int64_t sl = source.Left, st = source.Top, sr = source.Right, sb = source.Bottom;
     if (sl == sr || st == sb)
@@ -988,15 +1013,18 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
     // column falls outside the bitmap).
     std::vector<int32_t> columns(static_cast<size_t>(box.width()));
     for (int x = box.left(); x <= box.right(); ++x) {
-        double u = (mirrorX ? static_cast<double>(right - 1 - x) : static_cast<double>(x - left)) + 0.5;
+        double u =
+            (mirrorX ? static_cast<double>(right - 1 - x) : static_cast<double>(x - left)) + 0.5;
         int64_t sx = sl + Floor64(u * scaleX);
-        columns[static_cast<size_t>(x - box.left())] = sx < 0 || sx >= dib.Width ? -1 : static_cast<int32_t>(sx);
+        columns[static_cast<size_t>(x - box.left())] =
+            sx < 0 || sx >= dib.Width ? -1 : static_cast<int32_t>(sx);
     }
     // A plain copy onto the bitmap, with no clip region, takes the source
     // pixels as they are: no raster operation per pixel.
     const bool plainCopy = ((rop >> 16) & 0xFF) == 0xCC && !Page && !ClipMask;
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        double v = (mirrorY ? static_cast<double>(bottom - 1 - y) : static_cast<double>(y - top)) + 0.5;
+        double v =
+            (mirrorY ? static_cast<double>(bottom - 1 - y) : static_cast<double>(y - top)) + 0.5;
         int64_t sy = st + Floor64(v * scaleY);
         if (sy < 0 || sy >= dib.Height)
             continue;
@@ -1028,9 +1056,11 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
         Reduce(box);
 }
 
-void RasterDeviceContext::Impl::BlitTransformed(const TRect& dest, const TRect& source, const Dib& dib) {
+void RasterDeviceContext::Impl::BlitTransformed(const TRect& dest, const TRect& source,
+                                                const Dib& dib) {
     QRect from = QRect(QPoint(source.Left, source.Top), QPoint(source.Right - 1, source.Bottom - 1))
-                     .normalized() & QRect(0, 0, dib.Width, dib.Height);
+                     .normalized() &
+                 QRect(0, 0, dib.Width, dib.Height);
     if (from.isEmpty())
         return;
     QImage image(reinterpret_cast<const uchar*>(dib.Pixels.data()), dib.Width, dib.Height,
@@ -1070,11 +1100,13 @@ void RasterDeviceContext::Impl::Icon(const TRect& dest, const Dib& icon) {
     double scaleX = static_cast<double>(icon.Width) / static_cast<double>(right - left);
     double scaleY = static_cast<double>(icon.Height) / static_cast<double>(bottom - top);
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        int32_t sy = static_cast<int32_t>(std::min<int64_t>(Floor64((y - top + 0.5) * scaleY), icon.Height - 1));
+        int32_t sy = static_cast<int32_t>(
+            std::min<int64_t>(Floor64((y - top + 0.5) * scaleY), icon.Height - 1));
         for (int x = box.left(); x <= box.right(); ++x) {
             if (!InClip(x, y))
                 continue;
-            int32_t sx = static_cast<int32_t>(std::min<int64_t>(Floor64((x - left + 0.5) * scaleX), icon.Width - 1));
+            int32_t sx = static_cast<int32_t>(
+                std::min<int64_t>(Floor64((x - left + 0.5) * scaleX), icon.Width - 1));
             uint32_t src = icon.At(sx, sy);
             unsigned alpha = icon.HasAlpha ? src >> 24 : 255;
             uint32_t& pixel = Pixel(x, y);
@@ -1099,8 +1131,9 @@ bool RasterDeviceContext::Impl::FloodFill(int32_t x0, int32_t y0, TColor color, 
     if (Page)
         return false;
     auto [sx, sy] = ToDevice(x0, y0);
-    if (!ClipBox.contains(QPoint(static_cast<int>(std::clamp<int64_t>(sx, INT32_MIN, INT32_MAX)),
-                                 static_cast<int>(std::clamp<int64_t>(sy, INT32_MIN, INT32_MAX)))) ||
+    if (!ClipBox.contains(
+            QPoint(static_cast<int>(std::clamp<int64_t>(sx, INT32_MIN, INT32_MAX)),
+                   static_cast<int>(std::clamp<int64_t>(sy, INT32_MIN, INT32_MAX)))) ||
         !InClip(static_cast<int>(sx), static_cast<int>(sy)))
         return false;
     uint32_t key = ColorToPixel(color) & 0xFFFFFFu;
@@ -1148,9 +1181,13 @@ RasterDeviceContext::RasterDeviceContext(Dib& target, int dpiX, int dpiY)
 
 RasterDeviceContext::~RasterDeviceContext() = default;
 
-const Dib& RasterDeviceContext::Target() const { return impl_->Target; }
+const Dib& RasterDeviceContext::Target() const {
+    return impl_->Target;
+}
 
-void RasterDeviceContext::SetMonochrome(bool value) { impl_->Monochrome = value; }
+void RasterDeviceContext::SetMonochrome(bool value) {
+    impl_->Monochrome = value;
+}
 
 void RasterDeviceContext::DrawOnPage(VectorPageSurface* page) {
     impl_->Page = page;
@@ -1165,25 +1202,41 @@ void RasterDeviceContext::ReduceToMonochrome() {
 int RasterDeviceContext::GetDeviceCaps(int index) const {
     const Dib& target = impl_->Target;
     switch (index) {
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return impl_->DpiX > 0 ? Round(target.Width * 25.4 / impl_->DpiX) : 0;
-    case VERTSIZE: return impl_->DpiY > 0 ? Round(target.Height * 25.4 / impl_->DpiY) : 0;
+    case TECHNOLOGY:
+        return DT_RASDISPLAY;
+    case HORZSIZE:
+        return impl_->DpiX > 0 ? Round(target.Width * 25.4 / impl_->DpiX) : 0;
+    case VERTSIZE:
+        return impl_->DpiY > 0 ? Round(target.Height * 25.4 / impl_->DpiY) : 0;
     case HORZRES:
-    case PHYSICALWIDTH: return target.Width;
+    case PHYSICALWIDTH:
+        return target.Width;
     case VERTRES:
-    case PHYSICALHEIGHT: return target.Height;
-    case BITSPIXEL: return impl_->Monochrome ? 1 : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return impl_->Monochrome ? 2 : -1;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHDIB | RC_FLOODFILL | RC_ROP2;
-    case LOGPIXELSX: return impl_->DpiX;
-    case LOGPIXELSY: return impl_->DpiY;
-    default: return 0;
+    case PHYSICALHEIGHT:
+        return target.Height;
+    case BITSPIXEL:
+        return impl_->Monochrome ? 1 : 32;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return impl_->Monochrome ? 2 : -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHDIB | RC_FLOODFILL | RC_ROP2;
+    case LOGPIXELSX:
+        return impl_->DpiX;
+    case LOGPIXELSY:
+        return impl_->DpiY;
+    default:
+        return 0;
     }
 }
 
-void RasterDeviceContext::SelectPen(const LogPen& pen) { impl_->State.Pen = pen; }
-void RasterDeviceContext::SelectBrush(const LogBrush& brush) { impl_->State.Brush = brush; }
+void RasterDeviceContext::SelectPen(const LogPen& pen) {
+    impl_->State.Pen = pen;
+}
+void RasterDeviceContext::SelectBrush(const LogBrush& brush) {
+    impl_->State.Brush = brush;
+}
 
 HFONT RasterDeviceContext::SelectFont(HFONT font) {
     HFONT previous = impl_->State.Font;
@@ -1191,18 +1244,34 @@ HFONT RasterDeviceContext::SelectFont(HFONT font) {
     return previous;
 }
 
-int RasterDeviceContext::SetROP2(int rop2) { return std::exchange(impl_->State.Rop2, rop2); }
-unsigned RasterDeviceContext::SetTextAlign(unsigned align) { return std::exchange(impl_->State.TextAlign, align); }
-int RasterDeviceContext::SetBkMode(int mode) { return std::exchange(impl_->State.BkMode, mode); }
-int RasterDeviceContext::GetBkMode() const { return impl_->State.BkMode; }
-TColor RasterDeviceContext::SetBkColor(TColor color) { return std::exchange(impl_->State.BkColor, color); }
-TColor RasterDeviceContext::SetTextColor(TColor color) { return std::exchange(impl_->State.TextColor, color); }
-int RasterDeviceContext::SetPolyFillMode(int mode) { return std::exchange(impl_->State.PolyFillMode, mode); }
+int RasterDeviceContext::SetROP2(int rop2) {
+    return std::exchange(impl_->State.Rop2, rop2);
+}
+unsigned RasterDeviceContext::SetTextAlign(unsigned align) {
+    return std::exchange(impl_->State.TextAlign, align);
+}
+int RasterDeviceContext::SetBkMode(int mode) {
+    return std::exchange(impl_->State.BkMode, mode);
+}
+int RasterDeviceContext::GetBkMode() const {
+    return impl_->State.BkMode;
+}
+TColor RasterDeviceContext::SetBkColor(TColor color) {
+    return std::exchange(impl_->State.BkColor, color);
+}
+TColor RasterDeviceContext::SetTextColor(TColor color) {
+    return std::exchange(impl_->State.TextColor, color);
+}
+int RasterDeviceContext::SetPolyFillMode(int mode) {
+    return std::exchange(impl_->State.PolyFillMode, mode);
+}
 int RasterDeviceContext::SetArcDirection(int direction) {
     return std::exchange(impl_->State.ArcDirection, direction);
 }
 
-int RasterDeviceContext::SaveDC() { return impl_->Saved.Save(impl_->State); }
+int RasterDeviceContext::SaveDC() {
+    return impl_->Saved.Save(impl_->State);
+}
 
 void RasterDeviceContext::RestoreDC(int saved) {
     if (impl_->Saved.Restore(saved, impl_->State))
@@ -1219,7 +1288,9 @@ void RasterDeviceContext::SetWorldTransform(const XForm& transform) {
         impl_->State.Transform = transform;
 }
 
-XForm RasterDeviceContext::GetWorldTransform() const { return impl_->State.Transform; }
+XForm RasterDeviceContext::GetWorldTransform() const {
+    return impl_->State.Transform;
+}
 
 void RasterDeviceContext::IntersectClipRect(const TRect& rect) {
     impl_->State.Clip.push_back(ClipRect{rect, impl_->State.Transform});
@@ -1244,7 +1315,8 @@ void RasterDeviceContext::Rectangle(int32_t l, int32_t t, int32_t r, int32_t b) 
     impl_->FramedShape(RasterShape::kRectangle, l, t, r, b, 0, 0);
 }
 
-void RasterDeviceContext::RoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w, int32_t h) {
+void RasterDeviceContext::RoundRect(int32_t l, int32_t t, int32_t r, int32_t b, int32_t w,
+                                    int32_t h) {
     impl_->FramedShape(RasterShape::kRoundRect, l, t, r, b, w, h);
 }
 
@@ -1281,7 +1353,8 @@ void RasterDeviceContext::Polyline(std::span<const TPoint> points) {
         impl_->StrokePolyline(device, false);
 }
 
-void RasterDeviceContext::PolyPolygon(std::span<const TPoint> points, std::span<const int32_t> counts) {
+void RasterDeviceContext::PolyPolygon(std::span<const TPoint> points,
+                                      std::span<const int32_t> counts) {
     impl_->Polygons(points, counts);
 }
 
@@ -1307,7 +1380,8 @@ void RasterDeviceContext::SetPixel(int32_t x, int32_t y, TColor color) {
     RasterCoverage pixel = impl_->CoverageFor(dx, dy, dx + 1, dy + 1);
     pixel.Set(dx, dy, RasterCoverage::kInk);
     uint32_t value = ColorToPixel(color);
-    impl_->Composite(pixel, [&](int, int, uint8_t, uint32_t) -> std::optional<uint32_t> { return value; });
+    impl_->Composite(pixel,
+                     [&](int, int, uint8_t, uint32_t) -> std::optional<uint32_t> { return value; });
 }
 
 void RasterDeviceContext::FillRect(const TRect& rect, const LogBrush& brush) {
@@ -1323,7 +1397,8 @@ void RasterDeviceContext::FillRect(const TRect& rect, const LogBrush& brush) {
     if (impl_->FillSolidRect(rect, brush))
         return;
     RasterCoverage area = impl_->CoverageFor(rect.Left, rect.Top, rect.Right, rect.Bottom);
-    impl_->SpanFill(area, RasterShape(RasterShape::kRectangle, PixelBox{rect.Left, rect.Top, rect.Right, rect.Bottom}));
+    impl_->SpanFill(area, RasterShape(RasterShape::kRectangle,
+                                      PixelBox{rect.Left, rect.Top, rect.Right, rect.Bottom}));
     impl_->PaintBrush(area, brush, false);
 }
 
@@ -1335,7 +1410,8 @@ void RasterDeviceContext::FrameRect(const TRect& rect, const LogBrush& brush) {
     RasterCoverage frame = impl_->CoverageFor(l, t, r, b);
     frame.Span(t, l, r - 1);
     frame.Span(b - 1, l, r - 1);
-    for (int64_t y = std::max<int64_t>(t, frame.Box().top()); y < b && y <= frame.Box().bottom(); ++y) {
+    for (int64_t y = std::max<int64_t>(t, frame.Box().top()); y < b && y <= frame.Box().bottom();
+         ++y) {
         frame.Set(l, y, RasterCoverage::kInk);
         frame.Set(r - 1, y, RasterCoverage::kInk);
     }
@@ -1350,7 +1426,8 @@ void RasterDeviceContext::DrawFocusRect(const TRect& rect) {
     RasterCoverage frame = impl_->CoverageFor(l, t, r, b);
     frame.Span(t, l, r - 1);
     frame.Span(b - 1, l, r - 1);
-    for (int64_t y = std::max<int64_t>(t, frame.Box().top()); y < b && y <= frame.Box().bottom(); ++y) {
+    for (int64_t y = std::max<int64_t>(t, frame.Box().top()); y < b && y <= frame.Box().bottom();
+         ++y) {
         frame.Set(l, y, RasterCoverage::kInk);
         frame.Set(r - 1, y, RasterCoverage::kInk);
     }
@@ -1374,9 +1451,11 @@ void RasterDeviceContext::PatBlt(const TRect& rect, uint32_t rop) {
         std::swap(t, b);
     auto [dl, dt] = impl_->ToDevice(l, t);
     auto [dr, db] = impl_->ToDevice(r, b);
-    RasterCoverage area = impl_->CoverageFor(std::min(dl, dr), std::min(dt, db), std::max(dl, dr), std::max(dt, db));
-    impl_->SpanFill(area, RasterShape(RasterShape::kRectangle,
-                                      PixelBox{std::min(dl, dr), std::min(dt, db), std::max(dl, dr), std::max(dt, db)}));
+    RasterCoverage area =
+        impl_->CoverageFor(std::min(dl, dr), std::min(dt, db), std::max(dl, dr), std::max(dt, db));
+    impl_->SpanFill(
+        area, RasterShape(RasterShape::kRectangle, PixelBox{std::min(dl, dr), std::min(dt, db),
+                                                            std::max(dl, dr), std::max(dt, db)}));
     const LogBrush& brush = impl_->State.Brush;
     impl_->Composite(area, [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
         uint32_t pattern = 0;
@@ -1403,20 +1482,29 @@ TSize RasterDeviceContext::GetTextExtentPoint(std::string_view bytes) {
     return impl_->State.Font->TextExtent(bytes);
 }
 
-double RasterDeviceContext::GetTextWidthExact(std::string_view bytes) { return impl_->State.Font->ExactTextWidth(bytes); }
+double RasterDeviceContext::GetTextWidthExact(std::string_view bytes) {
+    return impl_->State.Font->ExactTextWidth(bytes);
+}
 
-TextMetric RasterDeviceContext::GetTextMetrics() { return impl_->State.Font->Metrics(); }
+TextMetric RasterDeviceContext::GetTextMetrics() {
+    return impl_->State.Font->Metrics();
+}
 
 std::vector<uint8_t> RasterDeviceContext::EnumFontCharsets(std::string_view faceName) {
     return rpt::EnumFontCharsets(faceName);
 }
 
-void RasterDeviceContext::StretchDIBits(const TRect& dest, const TRect& source, const Dib& dib, uint32_t rop) {
+void RasterDeviceContext::StretchDIBits(const TRect& dest, const TRect& source, const Dib& dib,
+                                        uint32_t rop) {
     impl_->Blit(dest, source, dib, rop);
 }
 
-void RasterDeviceContext::DrawIcon(const TRect& dest, const Dib& icon) { impl_->Icon(dest, icon); }
+void RasterDeviceContext::DrawIcon(const TRect& dest, const Dib& icon) {
+    impl_->Icon(dest, icon);
+}
 
-int RasterDeviceContext::Escape(int, std::string_view) { return 0; }
+int RasterDeviceContext::Escape(int, std::string_view) {
+    return 0;
+}
 
 } // namespace rpt

@@ -46,13 +46,20 @@ inline bool HatchCovers(TBrushStyle style, int64_t x, int64_t y) {
     const bool forward = cx == cy;      // top left to bottom right
     const bool backward = cx + cy == 7; // bottom left to top right
     switch (style) {
-    case bsHorizontal: return horizontal;
-    case bsVertical: return vertical;
-    case bsFDiagonal: return forward;
-    case bsBDiagonal: return backward;
-    case bsCross: return horizontal || vertical;
-    case bsDiagCross: return forward || backward;
-    default: return true;
+    case bsHorizontal:
+        return horizontal;
+    case bsVertical:
+        return vertical;
+    case bsFDiagonal:
+        return forward;
+    case bsBDiagonal:
+        return backward;
+    case bsCross:
+        return horizontal || vertical;
+    case bsDiagCross:
+        return forward || backward;
+    default:
+        return true;
     }
 }
 

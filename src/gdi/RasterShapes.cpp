@@ -44,8 +44,9 @@ bool RasterShape::Row(int64_t y, int64_t& x0, int64_t& x1) const {
     } else {
         double top = static_cast<double>(box_.Top) + radiusY_;
         double bottom = static_cast<double>(box_.Bottom) - radiusY_;
-        double dy = centreY < top ? (top - centreY) / radiusY_
-                    : centreY > bottom ? (centreY - bottom) / radiusY_ : 0;
+        double dy = centreY < top      ? (top - centreY) / radiusY_
+                    : centreY > bottom ? (centreY - bottom) / radiusY_
+                                       : 0;
         if (dy * dy > 1)
             return false;
         double inset = radiusX_ - radiusX_ * std::sqrt(1 - dy * dy);

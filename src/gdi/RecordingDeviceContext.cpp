@@ -101,24 +101,35 @@ std::string FormatBytes(std::string_view bytes) {
 }
 
 std::string FormatPenStyle(TPenStyle style) {
-    static const char* const names[] = {"psSolid", "psDash", "psDot", "psDashDot",
+    static const char* const names[] = {"psSolid",      "psDash",  "psDot",        "psDashDot",
                                         "psDashDotDot", "psClear", "psInsideFrame"};
     return style < std::size(names) ? names[style] : "ps" + std::to_string(style);
 }
 
 std::string FormatBrushStyle(TBrushStyle style) {
-    static const char* const names[] = {"bsSolid", "bsClear", "bsHorizontal", "bsVertical",
-                                        "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"};
+    static const char* const names[] = {"bsSolid",    "bsClear",     "bsHorizontal",
+                                        "bsVertical", "bsFDiagonal", "bsBDiagonal",
+                                        "bsCross",    "bsDiagCross"};
     return style < std::size(names) ? names[style] : "bs" + std::to_string(style);
 }
 
 RecordingDeviceContext::RecordingDeviceContext() {
     caps_ = {
-        {TECHNOLOGY, DT_RASPRINTER}, {HORZSIZE, 216}, {VERTSIZE, 279}, {HORZRES, 2550},
-        {VERTRES, 3300}, {BITSPIXEL, 24}, {PLANES, 1}, {NUMCOLORS, -1},
+        {TECHNOLOGY, DT_RASPRINTER},
+        {HORZSIZE, 216},
+        {VERTSIZE, 279},
+        {HORZRES, 2550},
+        {VERTRES, 3300},
+        {BITSPIXEL, 24},
+        {PLANES, 1},
+        {NUMCOLORS, -1},
         {RASTERCAPS, RC_BITBLT | RC_STRETCHDIB | RC_FLOODFILL | RC_ROP2},
-        {LOGPIXELSX, 300}, {LOGPIXELSY, 300}, {PHYSICALWIDTH, 2550}, {PHYSICALHEIGHT, 3300},
-        {PHYSICALOFFSETX, 0}, {PHYSICALOFFSETY, 0},
+        {LOGPIXELSX, 300},
+        {LOGPIXELSY, 300},
+        {PHYSICALWIDTH, 2550},
+        {PHYSICALHEIGHT, 3300},
+        {PHYSICALOFFSETX, 0},
+        {PHYSICALOFFSETY, 0},
     };
     state_.Font = StockSystemFont();
 }
@@ -212,9 +223,9 @@ void RecordingDeviceContext::RestoreDC(int saved) {
 
 void RecordingDeviceContext::SetWorldTransform(const XForm& t) {
     state_.Transform = t;
-    Write(Call("SetWorldTransform", Number(t.eM11) + ", " + Number(t.eM12) + ", " +
-                                        Number(t.eM21) + ", " + Number(t.eM22) + ", " +
-                                        Number(t.eDx) + ", " + Number(t.eDy)));
+    Write(Call("SetWorldTransform", Number(t.eM11) + ", " + Number(t.eM12) + ", " + Number(t.eM21) +
+                                        ", " + Number(t.eM22) + ", " + Number(t.eDx) + ", " +
+                                        Number(t.eDy)));
 }
 
 void RecordingDeviceContext::IntersectClipRect(const TRect& rect) {
@@ -250,8 +261,8 @@ void RecordingDeviceContext::Ellipse(int32_t l, int32_t t, int32_t r, int32_t b)
     Write(Call("Ellipse", Join({l, t, r, b})));
 }
 
-void RecordingDeviceContext::Arc(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3,
-                                 int32_t y3, int32_t x4, int32_t y4) {
+void RecordingDeviceContext::Arc(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3,
+                                 int32_t x4, int32_t y4) {
     Write(Call("Arc", Join({l, t, r, b, x3, y3, x4, y4})));
 }
 
@@ -260,8 +271,8 @@ void RecordingDeviceContext::Chord(int32_t l, int32_t t, int32_t r, int32_t b, i
     Write(Call("Chord", Join({l, t, r, b, x3, y3, x4, y4})));
 }
 
-void RecordingDeviceContext::Pie(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3,
-                                 int32_t y3, int32_t x4, int32_t y4) {
+void RecordingDeviceContext::Pie(int32_t l, int32_t t, int32_t r, int32_t b, int32_t x3, int32_t y3,
+                                 int32_t x4, int32_t y4) {
     Write(Call("Pie", Join({l, t, r, b, x3, y3, x4, y4})));
 }
 
@@ -302,8 +313,8 @@ void RecordingDeviceContext::DrawFocusRect(const TRect& rect) {
 }
 
 bool RecordingDeviceContext::ExtFloodFill(int32_t x, int32_t y, TColor color, int type) {
-    Write(Call("ExtFloodFill", Join({x, y}) + ", " + FormatColor(color) + ", " +
-                                   std::to_string(type)));
+    Write(Call("ExtFloodFill",
+               Join({x, y}) + ", " + FormatColor(color) + ", " + std::to_string(type)));
     return (GetDeviceCaps(RASTERCAPS) & RC_FLOODFILL) != 0;
 }
 
@@ -317,8 +328,8 @@ void RecordingDeviceContext::TextOut(int32_t x, int32_t y, std::string_view byte
         state_.Position.X += GetTextExtentPoint(bytes).cx;
 }
 
-void RecordingDeviceContext::ExtTextOut(int32_t x, int32_t y, unsigned options,
-                                        const TRect* rect, std::string_view bytes) {
+void RecordingDeviceContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const TRect* rect,
+                                        std::string_view bytes) {
     Write(Call("ExtTextOut", Join({x, y, options}) + ", " +
                                  (rect ? "(" + FormatRect(*rect) + ")" : std::string("null")) +
                                  ", " + FormatBytes(bytes)));
@@ -330,19 +341,23 @@ TSize RecordingDeviceContext::GetTextExtentPoint(std::string_view bytes) {
     return state_.Font->TextExtent(bytes);
 }
 
-double RecordingDeviceContext::GetTextWidthExact(std::string_view bytes) { return state_.Font->ExactTextWidth(bytes); }
+double RecordingDeviceContext::GetTextWidthExact(std::string_view bytes) {
+    return state_.Font->ExactTextWidth(bytes);
+}
 
-TextMetric RecordingDeviceContext::GetTextMetrics() { return state_.Font->Metrics(); }
+TextMetric RecordingDeviceContext::GetTextMetrics() {
+    return state_.Font->Metrics();
+}
 
 std::vector<uint8_t> RecordingDeviceContext::EnumFontCharsets(std::string_view faceName) {
     return rpt::EnumFontCharsets(faceName);
 }
 
-void RecordingDeviceContext::StretchDIBits(const TRect& dest, const TRect& source,
-                                           const Dib& dib, uint32_t rop) {
+void RecordingDeviceContext::StretchDIBits(const TRect& dest, const TRect& source, const Dib& dib,
+                                           uint32_t rop) {
     Write(Call("StretchDIBits", FormatRect(dest) + ", " + FormatRect(source) + ", " +
-                                    std::to_string(dib.Width) + "x" +
-                                    std::to_string(dib.Height) + ", " + Hex8(rop)));
+                                    std::to_string(dib.Width) + "x" + std::to_string(dib.Height) +
+                                    ", " + Hex8(rop)));
 }
 
 void RecordingDeviceContext::DrawIcon(const TRect& dest, const Dib& icon) {

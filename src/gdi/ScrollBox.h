@@ -2,8 +2,8 @@
 // The scroll box the preview shows its page in, and the image control inside
 // it. The viewer supplies widgets; tools and tests use the detached versions
 // (MemoryScrollBox.h), which keep the same geometry without a display.
-#include "gdi/Color.h"
 #include "base/Component.h"
+#include "gdi/Color.h"
 
 #include <cstdint>
 #include <memory>

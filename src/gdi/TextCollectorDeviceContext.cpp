@@ -1,7 +1,7 @@
 #include "gdi/TextCollectorDeviceContext.h"
 
-#include "gdi/FontImpl.h"
 #include "base/Rounding.h"
+#include "gdi/FontImpl.h"
 
 #include <QRectF>
 #include <QTransform>
@@ -19,20 +19,31 @@ TextCollectorDeviceContext::TextCollectorDeviceContext(int dpi, int width, int h
 
 int TextCollectorDeviceContext::GetDeviceCaps(int index) const {
     switch (index) {
-    case TECHNOLOGY: return DT_RASPRINTER;
+    case TECHNOLOGY:
+        return DT_RASPRINTER;
     case HORZRES:
-    case PHYSICALWIDTH: return width_;
+    case PHYSICALWIDTH:
+        return width_;
     case VERTRES:
-    case PHYSICALHEIGHT: return height_;
+    case PHYSICALHEIGHT:
+        return height_;
     case LOGPIXELSX:
-    case LOGPIXELSY: return dpi_;
-    case HORZSIZE: return dpi_ > 0 ? static_cast<int>(width_ * 254LL / (dpi_ * 10LL)) : 0;
-    case VERTSIZE: return dpi_ > 0 ? static_cast<int>(height_ * 254LL / (dpi_ * 10LL)) : 0;
-    case BITSPIXEL: return 24;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHDIB;
-    default: return 0;
+    case LOGPIXELSY:
+        return dpi_;
+    case HORZSIZE:
+        return dpi_ > 0 ? static_cast<int>(width_ * 254LL / (dpi_ * 10LL)) : 0;
+    case VERTSIZE:
+        return dpi_ > 0 ? static_cast<int>(height_ * 254LL / (dpi_ * 10LL)) : 0;
+    case BITSPIXEL:
+        return 24;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return -1;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHDIB;
+    default:
+        return 0;
     }
 }
 
@@ -42,12 +53,24 @@ HFONT TextCollectorDeviceContext::SelectFont(HFONT font) {
     return previous;
 }
 
-int TextCollectorDeviceContext::SetROP2(int rop2) { return std::exchange(state_.Rop2, rop2); }
-unsigned TextCollectorDeviceContext::SetTextAlign(unsigned align) { return std::exchange(state_.TextAlign, align); }
-int TextCollectorDeviceContext::SetBkMode(int mode) { return std::exchange(state_.BkMode, mode); }
-TColor TextCollectorDeviceContext::SetBkColor(TColor color) { return std::exchange(state_.BkColor, color); }
-TColor TextCollectorDeviceContext::SetTextColor(TColor color) { return std::exchange(state_.TextColor, color); }
-int TextCollectorDeviceContext::SetPolyFillMode(int mode) { return std::exchange(state_.PolyFillMode, mode); }
+int TextCollectorDeviceContext::SetROP2(int rop2) {
+    return std::exchange(state_.Rop2, rop2);
+}
+unsigned TextCollectorDeviceContext::SetTextAlign(unsigned align) {
+    return std::exchange(state_.TextAlign, align);
+}
+int TextCollectorDeviceContext::SetBkMode(int mode) {
+    return std::exchange(state_.BkMode, mode);
+}
+TColor TextCollectorDeviceContext::SetBkColor(TColor color) {
+    return std::exchange(state_.BkColor, color);
+}
+TColor TextCollectorDeviceContext::SetTextColor(TColor color) {
+    return std::exchange(state_.TextColor, color);
+}
+int TextCollectorDeviceContext::SetPolyFillMode(int mode) {
+    return std::exchange(state_.PolyFillMode, mode);
+}
 int TextCollectorDeviceContext::SetArcDirection(int direction) {
     return std::exchange(state_.ArcDirection, direction);
 }
@@ -64,8 +87,8 @@ void TextCollectorDeviceContext::TextOut(int32_t x, int32_t y, std::string_view 
     Collect(x, y, nullptr, bytes);
 }
 
-void TextCollectorDeviceContext::ExtTextOut(int32_t x, int32_t y, unsigned options, const TRect* rect,
-                                            std::string_view bytes) {
+void TextCollectorDeviceContext::ExtTextOut(int32_t x, int32_t y, unsigned options,
+                                            const TRect* rect, std::string_view bytes) {
     Collect(x, y, (options & ETO_CLIPPED) ? rect : nullptr, bytes);
 }
 
@@ -80,7 +103,8 @@ size_t Utf8Length(unsigned char lead) {
 // Places the text the way the raster context draws it: the reference point,
 // moved for the alignment, turned by the escapement about the reference
 // point, then through the world transform.
-void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip, std::string_view bytes) {
+void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip,
+                                         std::string_view bytes) {
     const Font::Impl& font = state_.Font->impl();
     const TextMetric& metrics = font.Text;
     CollectedText text;
@@ -152,8 +176,10 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     // where the ink box of the whole text would shape it again.
     QRectF cell(dx, baseline - metrics.tmAscent, width, metrics.tmAscent + metrics.tmDescent);
     if (byByte && !bytes.empty()) {
-        const double left = std::min(0, font.InkOfByte(static_cast<uint8_t>(bytes.front()))->LeftBearing);
-        const double right = std::max(0, -font.InkOfByte(static_cast<uint8_t>(bytes.back()))->RightBearing);
+        const double left =
+            std::min(0, font.InkOfByte(static_cast<uint8_t>(bytes.front()))->LeftBearing);
+        const double right =
+            std::max(0, -font.InkOfByte(static_cast<uint8_t>(bytes.back()))->RightBearing);
         cell.adjust(left, 0, right, 0);
     } else if (!drawn.isEmpty()) {
         const double left = std::min(0, font.Metrics.leftBearing(drawn.front()));
@@ -162,9 +188,10 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     }
     QRectF box = place.mapRect(cell);
     if (clip) {
-        const QRectF clipBox = QTransform(world.eM11, world.eM12, world.eM21, world.eM22, world.eDx, world.eDy)
-                                   .mapRect(QRectF(QPointF(clip->Left, clip->Top),
-                                                   QPointF(clip->Right, clip->Bottom)).normalized());
+        const QRectF clipBox =
+            QTransform(world.eM11, world.eM12, world.eM21, world.eM22, world.eDx, world.eDy)
+                .mapRect(QRectF(QPointF(clip->Left, clip->Top), QPointF(clip->Right, clip->Bottom))
+                             .normalized());
         box = box.intersected(clipBox);
     }
     text.Left = box.left();
@@ -188,7 +215,8 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
         }
     }
     size_t characters = 0;
-    for (size_t at = 0; at < text.Utf8.size(); at += Utf8Length(static_cast<unsigned char>(text.Utf8[at])))
+    for (size_t at = 0; at < text.Utf8.size();
+         at += Utf8Length(static_cast<unsigned char>(text.Utf8[at])))
         ++characters;
     double sum = 0;
     for (double advance : advances)
@@ -199,7 +227,8 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     text.Characters.reserve(characters);
     for (size_t at = 0, i = 0; at < text.Utf8.size();
          at += Utf8Length(static_cast<unsigned char>(text.Utf8[at])), ++i) {
-        const double start = matched ? along : width * static_cast<double>(i) / static_cast<double>(characters);
+        const double start =
+            matched ? along : width * static_cast<double>(i) / static_cast<double>(characters);
         text.Characters.push_back({static_cast<uint32_t>(at), onPage(dx + start, baseline)});
         if (matched)
             along += advances[i] * scale;
@@ -209,18 +238,26 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
         if ((align & TA_CENTER) == TA_CENTER)
             ;
         else if (align & TA_RIGHT)
-            state_.Position.X = static_cast<int32_t>(std::clamp<double>(originX - width, INT32_MIN, INT32_MAX));
+            state_.Position.X =
+                static_cast<int32_t>(std::clamp<double>(originX - width, INT32_MIN, INT32_MAX));
         else
-            state_.Position.X = static_cast<int32_t>(std::clamp<double>(originX + width, INT32_MIN, INT32_MAX));
+            state_.Position.X =
+                static_cast<int32_t>(std::clamp<double>(originX + width, INT32_MIN, INT32_MAX));
     }
     texts_.push_back(std::move(text));
 }
 
-TSize TextCollectorDeviceContext::GetTextExtentPoint(std::string_view bytes) { return state_.Font->TextExtent(bytes); }
+TSize TextCollectorDeviceContext::GetTextExtentPoint(std::string_view bytes) {
+    return state_.Font->TextExtent(bytes);
+}
 
-double TextCollectorDeviceContext::GetTextWidthExact(std::string_view bytes) { return state_.Font->ExactTextWidth(bytes); }
+double TextCollectorDeviceContext::GetTextWidthExact(std::string_view bytes) {
+    return state_.Font->ExactTextWidth(bytes);
+}
 
-TextMetric TextCollectorDeviceContext::GetTextMetrics() { return state_.Font->Metrics(); }
+TextMetric TextCollectorDeviceContext::GetTextMetrics() {
+    return state_.Font->Metrics();
+}
 
 std::vector<uint8_t> TextCollectorDeviceContext::EnumFontCharsets(std::string_view faceName) {
     return rpt::EnumFontCharsets(faceName);

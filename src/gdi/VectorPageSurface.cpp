@@ -19,12 +19,14 @@ constexpr uint32_t kPaper = 0x00FFFFFFu;
 // A band of more colours than this goes to the page as an image.
 constexpr size_t kMaxFilledColours = 8;
 
-bool Written(uint32_t pixel) { return (pixel >> 24) != 0; }
+bool Written(uint32_t pixel) {
+    return (pixel >> 24) != 0;
+}
 
 } // namespace
 
-VectorPageSurface::VectorPageSurface(QPainter& painter, const QRect& printable,
-                                     bool imageMasks, PdfJpegImages* jpegs)
+VectorPageSurface::VectorPageSurface(QPainter& painter, const QRect& printable, bool imageMasks,
+                                     PdfJpegImages* jpegs)
     : painter_(painter), printable_(printable), imageMasks_(imageMasks), jpegs_(jpegs) {}
 
 VectorPageSurface::~VectorPageSurface() = default;

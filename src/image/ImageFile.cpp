@@ -1,10 +1,10 @@
 #include "image/ImageFile.h"
 
 #include "base/Exceptions.h"
-#include "image/ImageFileFormat.h"
-#include "gdi/PdfJpegImages.h"
-#include "image/PngWriter.h"
 #include "base/TextCodec.h"
+#include "gdi/PdfJpegImages.h"
+#include "image/ImageFileFormat.h"
+#include "image/PngWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -55,8 +55,7 @@ struct FileCloser {
 
 enum class WriteResult { Written, NotOpened, Failed };
 
-WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName,
-                           ImageFileFormat format) {
+WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName, ImageFileFormat format) {
     if (format == ImageFileFormat::Bmp || format == ImageFileFormat::Jpeg) {
         QFile file(QString::fromStdString(fileName));
         if (!file.open(QIODevice::WriteOnly))
@@ -69,8 +68,8 @@ WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName,
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
     if (!file)
         return WriteResult::NotOpened;
-    const bool written =
-        format == ImageFileFormat::Png ? WritePng(pixels, file.get()) : WritePpm(pixels, file.get());
+    const bool written = format == ImageFileFormat::Png ? WritePng(pixels, file.get())
+                                                        : WritePpm(pixels, file.get());
     return std::fclose(file.release()) == 0 && written ? WriteResult::Written : WriteResult::Failed;
 }
 
@@ -79,8 +78,8 @@ WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName,
 void SaveImage(const Dib& pixels, const std::string& fileName) {
     const std::optional<ImageFileFormat> format = ImageFileFormatForName(fileName);
     if (!format)
-        throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) + "\": the name must end in " +
-                           ImageFileExtensions());
+        throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) +
+                           "\": the name must end in " + ImageFileExtensions());
     const WriteResult result =
         pixels.Empty() ? WriteResult::NotOpened : WriteImageFile(pixels, fileName, *format);
     if (result == WriteResult::Written)

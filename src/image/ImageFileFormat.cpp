@@ -21,6 +21,8 @@ std::optional<ImageFileFormat> ImageFileFormatForName(std::string_view fileName)
     return std::nullopt;
 }
 
-const char* ImageFileExtensions() { return ".png, .ppm, .pnm, .bmp or .jpg"; }
+const char* ImageFileExtensions() {
+    return ".png, .ppm, .pnm, .bmp or .jpg";
+}
 
 } // namespace rpt

@@ -1,10 +1,10 @@
 #include "metafile/EmfPlayer.h"
 
+#include "base/TextCodec.h"
 #include "metafile/MetafileCursor.h"
 #include "metafile/MetafileDib.h"
 #include "metafile/MetafilePlayback.h"
 #include "metafile/MetafileText.h"
-#include "base/TextCodec.h"
 
 #include <algorithm>
 #include <string>
@@ -91,8 +91,17 @@ enum EmfRecord : uint32_t {
 
 constexpr uint32_t kStockObject = 0x80000000u;
 enum StockObject : uint32_t {
-    WHITE_BRUSH = 0, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH,
-    WHITE_PEN, BLACK_PEN, NULL_PEN, DC_BRUSH = 18, DC_PEN = 19,
+    WHITE_BRUSH = 0,
+    LTGRAY_BRUSH,
+    GRAY_BRUSH,
+    DKGRAY_BRUSH,
+    BLACK_BRUSH,
+    NULL_BRUSH,
+    WHITE_PEN,
+    BLACK_PEN,
+    NULL_PEN,
+    DC_BRUSH = 18,
+    DC_PEN = 19,
 };
 constexpr uint32_t RGN_AND = 1, RGN_COPY = 5;
 constexpr uint32_t PS_GEOMETRIC = 0x00010000;
@@ -149,24 +158,49 @@ LogBrush MakeBrush(uint32_t style, TColor color, uint32_t hatch) {
 
 void SelectStock(MetafilePlayback& playback, uint32_t which) {
     switch (which) {
-    case WHITE_BRUSH: case DC_BRUSH: playback.SelectBrush(SolidBrush(clWhite)); break;
-    case LTGRAY_BRUSH: playback.SelectBrush(SolidBrush(RGB(0xC0, 0xC0, 0xC0))); break;
-    case GRAY_BRUSH: playback.SelectBrush(SolidBrush(RGB(0x80, 0x80, 0x80))); break;
-    case DKGRAY_BRUSH: playback.SelectBrush(SolidBrush(RGB(0x40, 0x40, 0x40))); break;
-    case BLACK_BRUSH: playback.SelectBrush(SolidBrush(clBlack)); break;
+    case WHITE_BRUSH:
+    case DC_BRUSH:
+        playback.SelectBrush(SolidBrush(clWhite));
+        break;
+    case LTGRAY_BRUSH:
+        playback.SelectBrush(SolidBrush(RGB(0xC0, 0xC0, 0xC0)));
+        break;
+    case GRAY_BRUSH:
+        playback.SelectBrush(SolidBrush(RGB(0x80, 0x80, 0x80)));
+        break;
+    case DKGRAY_BRUSH:
+        playback.SelectBrush(SolidBrush(RGB(0x40, 0x40, 0x40)));
+        break;
+    case BLACK_BRUSH:
+        playback.SelectBrush(SolidBrush(clBlack));
+        break;
     case NULL_BRUSH: {
         LogBrush brush;
         brush.Style = bsClear;
         playback.SelectBrush(brush);
         break;
     }
-    case WHITE_PEN: playback.SelectPen({psSolid, 0, clWhite}); break;
-    case BLACK_PEN: case DC_PEN: playback.SelectPen({psSolid, 0, clBlack}); break;
-    case NULL_PEN: playback.SelectPen({psClear, 0, clBlack}); break;
-    case 10: case 11: case 12: case 13: case 14: case 16: case 17:
+    case WHITE_PEN:
+        playback.SelectPen({psSolid, 0, clWhite});
+        break;
+    case BLACK_PEN:
+    case DC_PEN:
+        playback.SelectPen({psSolid, 0, clBlack});
+        break;
+    case NULL_PEN:
+        playback.SelectPen({psClear, 0, clBlack});
+        break;
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
         playback.SelectFont(std::nullopt);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -181,7 +215,9 @@ std::optional<MetafileBitmap> RecordDib(const MetafileCursor& record, uint32_t o
 }
 
 TRect Box(int32_t x, int32_t y, int32_t w, int32_t h) {
-    auto end = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    auto end = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    };
     return {x, y, end(static_cast<int64_t>(x) + w), end(static_cast<int64_t>(y) + h)};
 }
 
@@ -220,8 +256,7 @@ void EmfPlayer::Play(DeviceContext& dc, const TRect& destination) const {
     // In doubles: a destination from a hostile report may span the whole int32 range.
     double width = static_cast<double>(destination.Right) - destination.Left;
     double height = static_cast<double>(destination.Bottom) - destination.Top;
-    if (width == 0 || height == 0 || !(frameWidth > 0) ||
-        !(frameHeight > 0))
+    if (width == 0 || height == 0 || !(frameWidth > 0) || !(frameHeight > 0))
         return;
     // Reference-device pixels of the frame land on the destination.
     XForm base;
@@ -254,25 +289,50 @@ void EmfPlayer::Play(DeviceContext& dc, const TRect& destination) const {
 
 void EmfPlayer::PlayRecord(MetafilePlayback& playback, uint32_t type, MetafileCursor& in) {
     switch (type) {
-    case EMR_POLYBEZIER: case EMR_POLYGON: case EMR_POLYLINE: case EMR_POLYBEZIERTO:
-    case EMR_POLYLINETO: case EMR_POLYBEZIER16: case EMR_POLYGON16: case EMR_POLYLINE16:
-    case EMR_POLYBEZIERTO16: case EMR_POLYLINETO16: {
+    case EMR_POLYBEZIER:
+    case EMR_POLYGON:
+    case EMR_POLYLINE:
+    case EMR_POLYBEZIERTO:
+    case EMR_POLYLINETO:
+    case EMR_POLYBEZIER16:
+    case EMR_POLYGON16:
+    case EMR_POLYLINE16:
+    case EMR_POLYBEZIERTO16:
+    case EMR_POLYLINETO16: {
         bool small = type >= EMR_POLYBEZIER16;
         in.Skip(16);
         auto points = ReadPoints(in, in.U32(), small);
         switch (small ? type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : type) {
-        case EMR_POLYBEZIER: playback.PolyBezier(points); break;
-        case EMR_POLYGON: playback.Polygon(points); break;
-        case EMR_POLYLINE: playback.Polyline(points); break;
-        case EMR_POLYBEZIERTO: playback.PolyBezierTo(points); break;
-        case EMR_POLYLINETO: playback.PolylineTo(points); break;
+        case EMR_POLYBEZIER:
+            playback.PolyBezier(points);
+            break;
+        case EMR_POLYGON:
+            playback.Polygon(points);
+            break;
+        case EMR_POLYLINE:
+            playback.Polyline(points);
+            break;
+        case EMR_POLYBEZIERTO:
+            playback.PolyBezierTo(points);
+            break;
+        case EMR_POLYLINETO:
+            playback.PolylineTo(points);
+            break;
         }
         break;
     }
-    case EMR_POLYPOLYLINE: PlayPolyPoly(playback, in, false, false); break;
-    case EMR_POLYPOLYGON: PlayPolyPoly(playback, in, true, false); break;
-    case EMR_POLYPOLYLINE16: PlayPolyPoly(playback, in, false, true); break;
-    case EMR_POLYPOLYGON16: PlayPolyPoly(playback, in, true, true); break;
+    case EMR_POLYPOLYLINE:
+        PlayPolyPoly(playback, in, false, false);
+        break;
+    case EMR_POLYPOLYGON:
+        PlayPolyPoly(playback, in, true, false);
+        break;
+    case EMR_POLYPOLYLINE16:
+        PlayPolyPoly(playback, in, false, true);
+        break;
+    case EMR_POLYPOLYGON16:
+        PlayPolyPoly(playback, in, true, true);
+        break;
     case EMR_SETWINDOWEXTEX: {
         TPoint p = ReadPoint(in);
         playback.Mapping().SetWindowExt(p.X, p.Y);
@@ -307,17 +367,39 @@ void EmfPlayer::PlayRecord(MetafilePlayback& playback, uint32_t type, MetafileCu
         playback.SetPixel(p, static_cast<TColor>(in.U32()));
         break;
     }
-    case EMR_SETMAPMODE: playback.Mapping().SetMapMode(in.I32()); break;
-    case EMR_SETBKMODE: playback.SetBkMode(in.I32()); break;
-    case EMR_SETPOLYFILLMODE: playback.SetPolyFillMode(in.I32()); break;
-    case EMR_SETROP2: playback.SetROP2(in.I32()); break;
-    case EMR_SETTEXTALIGN: playback.SetTextAlign(in.U32()); break;
-    case EMR_SETTEXTCOLOR: playback.SetTextColor(static_cast<TColor>(in.U32())); break;
-    case EMR_SETBKCOLOR: playback.SetBkColor(static_cast<TColor>(in.U32())); break;
-    case EMR_SETARCDIRECTION: playback.SetArcDirection(in.I32()); break;
-    case EMR_MOVETOEX: playback.MoveTo(ReadPoint(in)); break;
-    case EMR_LINETO: playback.LineTo(ReadPoint(in)); break;
-    case EMR_INTERSECTCLIPRECT: playback.IntersectClipRect(ReadRect(in)); break;
+    case EMR_SETMAPMODE:
+        playback.Mapping().SetMapMode(in.I32());
+        break;
+    case EMR_SETBKMODE:
+        playback.SetBkMode(in.I32());
+        break;
+    case EMR_SETPOLYFILLMODE:
+        playback.SetPolyFillMode(in.I32());
+        break;
+    case EMR_SETROP2:
+        playback.SetROP2(in.I32());
+        break;
+    case EMR_SETTEXTALIGN:
+        playback.SetTextAlign(in.U32());
+        break;
+    case EMR_SETTEXTCOLOR:
+        playback.SetTextColor(static_cast<TColor>(in.U32()));
+        break;
+    case EMR_SETBKCOLOR:
+        playback.SetBkColor(static_cast<TColor>(in.U32()));
+        break;
+    case EMR_SETARCDIRECTION:
+        playback.SetArcDirection(in.I32());
+        break;
+    case EMR_MOVETOEX:
+        playback.MoveTo(ReadPoint(in));
+        break;
+    case EMR_LINETO:
+        playback.LineTo(ReadPoint(in));
+        break;
+    case EMR_INTERSECTCLIPRECT:
+        playback.IntersectClipRect(ReadRect(in));
+        break;
     case EMR_EXTSELECTCLIPRGN: {
         uint32_t dataSize = in.U32();
         uint32_t mode = in.U32();
@@ -333,9 +415,15 @@ void EmfPlayer::PlayRecord(MetafilePlayback& playback, uint32_t type, MetafileCu
         }
         break;
     }
-    case EMR_SAVEDC: playback.SaveDC(); break;
-    case EMR_RESTOREDC: playback.RestoreDC(in.I32()); break;
-    case EMR_SETWORLDTRANSFORM: playback.SetWorldTransform(ReadXForm(in)); break;
+    case EMR_SAVEDC:
+        playback.SaveDC();
+        break;
+    case EMR_RESTOREDC:
+        playback.RestoreDC(in.I32());
+        break;
+    case EMR_SETWORLDTRANSFORM:
+        playback.SetWorldTransform(ReadXForm(in));
+        break;
     case EMR_MODIFYWORLDTRANSFORM: {
         XForm t = ReadXForm(in);
         playback.ModifyWorldTransform(t, in.I32());
@@ -349,7 +437,9 @@ void EmfPlayer::PlayRecord(MetafilePlayback& playback, uint32_t type, MetafileCu
             playback.SelectObject(index);
         break;
     }
-    case EMR_DELETEOBJECT: playback.Objects().Remove(in.U32()); break;
+    case EMR_DELETEOBJECT:
+        playback.Objects().Remove(in.U32());
+        break;
     case EMR_CREATEPEN: {
         uint32_t slot = in.U32();
         uint32_t style = in.U32();
@@ -374,10 +464,12 @@ void EmfPlayer::PlayRecord(MetafilePlayback& playback, uint32_t type, MetafileCu
         MetafileObject object;
         object.kind = MetafileObject::Pen;
         uint32_t kind = style & 0x0F;
-        object.pen.Style = brushStyle == 1 ? psClear
-                           : kind <= psInsideFrame ? static_cast<TPenStyle>(kind) : psSolid;
+        object.pen.Style = brushStyle == 1         ? psClear
+                           : kind <= psInsideFrame ? static_cast<TPenStyle>(kind)
+                                                   : psSolid;
         // A cosmetic pen is one device pixel wide whatever the mapping.
-        object.pen.Width = (style & PS_GEOMETRIC) ? static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX)) : 0;
+        object.pen.Width =
+            (style & PS_GEOMETRIC) ? static_cast<int32_t>(std::min<uint32_t>(width, INT32_MAX)) : 0;
         object.pen.Color = color & 0x00FFFFFF;
         playback.Objects().Put(slot, object);
         break;
@@ -435,22 +527,33 @@ void EmfPlayer::PlayRecord(MetafilePlayback& playback, uint32_t type, MetafileCu
     case EMR_CREATEPALETTE:
         playback.Objects().Put(in.U32(), MetafileObject{});
         break;
-    case EMR_ELLIPSE: playback.Ellipse(ReadRect(in)); break;
-    case EMR_RECTANGLE: playback.Rectangle(ReadRect(in)); break;
+    case EMR_ELLIPSE:
+        playback.Ellipse(ReadRect(in));
+        break;
+    case EMR_RECTANGLE:
+        playback.Rectangle(ReadRect(in));
+        break;
     case EMR_ROUNDRECT: {
         TRect box = ReadRect(in);
         int32_t w = in.I32(), h = in.I32();
         playback.RoundRect(box, w, h);
         break;
     }
-    case EMR_ARC: case EMR_CHORD: case EMR_PIE: case EMR_ARCTO: {
+    case EMR_ARC:
+    case EMR_CHORD:
+    case EMR_PIE:
+    case EMR_ARCTO: {
         TRect box = ReadRect(in);
         TPoint start = ReadPoint(in);
         TPoint end = ReadPoint(in);
-        if (type == EMR_ARC) playback.Arc(box, start, end);
-        else if (type == EMR_CHORD) playback.Chord(box, start, end);
-        else if (type == EMR_PIE) playback.Pie(box, start, end);
-        else playback.ArcTo(box, start, end);
+        if (type == EMR_ARC)
+            playback.Arc(box, start, end);
+        else if (type == EMR_CHORD)
+            playback.Chord(box, start, end);
+        else if (type == EMR_PIE)
+            playback.Pie(box, start, end);
+        else
+            playback.ArcTo(box, start, end);
         break;
     }
     case EMR_EXTFLOODFILL: {
@@ -459,14 +562,30 @@ void EmfPlayer::PlayRecord(MetafilePlayback& playback, uint32_t type, MetafileCu
         playback.FloodFill(p, color, in.I32());
         break;
     }
-    case EMR_BEGINPATH: playback.BeginPath(); break;
-    case EMR_ENDPATH: playback.EndPath(); break;
-    case EMR_CLOSEFIGURE: playback.CloseFigure(); break;
-    case EMR_FILLPATH: playback.FillPath(); break;
-    case EMR_STROKEANDFILLPATH: playback.StrokeAndFillPath(); break;
-    case EMR_STROKEPATH: playback.StrokePath(); break;
-    case EMR_SELECTCLIPPATH: playback.SelectClipPath(); break;
-    case EMR_ABORTPATH: playback.AbortPath(); break;
+    case EMR_BEGINPATH:
+        playback.BeginPath();
+        break;
+    case EMR_ENDPATH:
+        playback.EndPath();
+        break;
+    case EMR_CLOSEFIGURE:
+        playback.CloseFigure();
+        break;
+    case EMR_FILLPATH:
+        playback.FillPath();
+        break;
+    case EMR_STROKEANDFILLPATH:
+        playback.StrokeAndFillPath();
+        break;
+    case EMR_STROKEPATH:
+        playback.StrokePath();
+        break;
+    case EMR_SELECTCLIPPATH:
+        playback.SelectClipPath();
+        break;
+    case EMR_ABORTPATH:
+        playback.AbortPath();
+        break;
     case EMR_BITBLT:
     case EMR_STRETCHBLT: {
         in.Skip(16);

@@ -1,7 +1,7 @@
-#include "metafile/EmfPlayer.h"
 #include "metafile/Metafile.h"
-#include "metafile/MetafileInfo.h"
 #include "base/Rounding.h"
+#include "metafile/EmfPlayer.h"
+#include "metafile/MetafileInfo.h"
 #include "metafile/WmfPlayer.h"
 
 namespace rpt {
@@ -21,7 +21,8 @@ TSize TMetafile::SizeOnDevice(int32_t pixelsPerInchX, int32_t pixelsPerInchY) co
     if (!info_)
         return {};
     // A device that does not tell its resolution is taken for a screen.
-    double perInchX = pixelsPerInchX > 0 ? pixelsPerInchX : 96, perInchY = pixelsPerInchY > 0 ? pixelsPerInchY : 96;
+    double perInchX = pixelsPerInchX > 0 ? pixelsPerInchX : 96,
+           perInchY = pixelsPerInchY > 0 ? pixelsPerInchY : 96;
     return {Round(info_->WidthMm * perInchX / 25.4), Round(info_->HeightMm * perInchY / 25.4)};
 }
 

@@ -15,7 +15,7 @@ class TMetafile : public TGraphic {
 public:
     TMetafile();
     ~TMetafile() override;
-    int32_t Width() const override;  // pixels at 96 per inch
+    int32_t Width() const override; // pixels at 96 per inch
     int32_t Height() const override;
     // The picture's own physical size at the device's resolution.
     TSize SizeOnDevice(int32_t pixelsPerInchX, int32_t pixelsPerInchY) const override;

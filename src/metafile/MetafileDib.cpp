@@ -13,8 +13,7 @@ namespace rpt {
 
 namespace {
 
-constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4,
-                   BI_PNG = 5;
+constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_JPEG = 4, BI_PNG = 5;
 
 struct DibHeader {
     uint32_t headerSize = 0;
@@ -80,8 +79,8 @@ uint32_t Opaque(uint32_t r, uint32_t g, uint32_t b) {
 
 // Palette indices have no logical palette behind them during playback: they
 // show as the grey ramp of their index.
-std::vector<uint32_t> ReadPalette(std::span<const uint8_t> info, const DibHeader& h,
-                                  size_t offset, uint32_t usage) {
+std::vector<uint32_t> ReadPalette(std::span<const uint8_t> info, const DibHeader& h, size_t offset,
+                                  uint32_t usage) {
     std::vector<uint32_t> palette;
     if (h.bitCount > 8)
         return palette;
@@ -151,9 +150,9 @@ std::vector<uint8_t> DecodeRle(std::span<const uint8_t> bits, int32_t width, int
 }
 
 std::optional<MetafileBitmap> DecodeEmbeddedImage(std::span<const uint8_t> bits) {
-    QImage image = QImage::fromData(bits.data(), static_cast<int>(std::min<size_t>(bits.size(), 0x7FFFFFFF)));
-    if (image.isNull() ||
-        static_cast<int64_t>(image.width()) * image.height() > kMaxBitmapPixels)
+    QImage image =
+        QImage::fromData(bits.data(), static_cast<int>(std::min<size_t>(bits.size(), 0x7FFFFFFF)));
+    if (image.isNull() || static_cast<int64_t>(image.width()) * image.height() > kMaxBitmapPixels)
         return std::nullopt;
     image = image.convertToFormat(QImage::Format_ARGB32);
     Dib dib(image.width(), image.height());
@@ -167,8 +166,9 @@ std::optional<MetafileBitmap> DecodeEmbeddedImage(std::span<const uint8_t> bits)
 
 } // namespace
 
-std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info, std::span<const uint8_t> bits,
-                                     uint32_t usage, bool keepAlpha) {
+std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info,
+                                                std::span<const uint8_t> bits, uint32_t usage,
+                                                bool keepAlpha) {
     auto header = ReadHeader(info);
     if (!header)
         return std::nullopt;
@@ -180,8 +180,15 @@ std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info, s
     if (h.width <= 0 || height == 0 || static_cast<int64_t>(h.width) * height > kMaxBitmapPixels)
         return std::nullopt;
     switch (h.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: return std::nullopt;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        return std::nullopt;
     }
     bool rle = h.compression == BI_RLE8 || h.compression == BI_RLE4;
     if (rle && (topDown || h.bitCount != (h.compression == BI_RLE8 ? 8 : 4)))
@@ -216,17 +223,20 @@ std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info, s
     uint64_t pixels = static_cast<uint64_t>(h.width) * static_cast<uint64_t>(height);
     if (rle ? pixels > static_cast<uint64_t>(bits.size()) * 255
             : stride * static_cast<uint64_t>(height - 1) +
-                      (static_cast<uint64_t>(h.width) * h.bitCount + 7) / 8 > bits.size())
+                      (static_cast<uint64_t>(h.width) * h.bitCount + 7) / 8 >
+                  bits.size())
         return std::nullopt;
     Dib dib(h.width, static_cast<int32_t>(height));
     auto rowOf = [&](int64_t stored) {
         return static_cast<int32_t>(topDown ? stored : height - 1 - stored);
     };
     if (rle) {
-        auto indices = DecodeRle(bits, h.width, static_cast<int32_t>(height), h.compression == BI_RLE4);
+        auto indices =
+            DecodeRle(bits, h.width, static_cast<int32_t>(height), h.compression == BI_RLE4);
         for (int64_t y = 0; y < height; ++y)
             for (int32_t x = 0; x < h.width; ++x)
-                dib.At(x, rowOf(y)) = palette[indices[static_cast<size_t>(y) * h.width + x] % palette.size()];
+                dib.At(x, rowOf(y)) =
+                    palette[indices[static_cast<size_t>(y) * h.width + x] % palette.size()];
         return MetafileBitmap{std::move(dib), true};
     }
     for (int64_t y = 0; y < height; ++y) {
@@ -234,18 +244,27 @@ std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info, s
         uint32_t* out = &dib.At(0, rowOf(y));
         for (int32_t x = 0; x < h.width; ++x) {
             switch (h.bitCount) {
-            case 1: out[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1]; break;
-            case 4: out[x] = palette[(row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F]; break;
-            case 8: out[x] = palette[row[x]]; break;
+            case 1:
+                out[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+                break;
+            case 4:
+                out[x] = palette[(row[x / 2] >> ((x & 1) ? 0 : 4)) & 0x0F];
+                break;
+            case 8:
+                out[x] = palette[row[x]];
+                break;
             case 16: {
                 uint32_t v = row[2 * x] | (row[2 * x + 1] << 8);
                 out[x] = Opaque(r.Expand(v), g.Expand(v), b.Expand(v));
                 break;
             }
-            case 24: out[x] = Opaque(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+            case 24:
+                out[x] = Opaque(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+                break;
             case 32: {
                 const uint8_t* p = row + 4 * static_cast<size_t>(x);
-                uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+                uint32_t v =
+                    p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
                 out[x] = Opaque(r.Expand(v), g.Expand(v), b.Expand(v));
                 if (keepAlpha)
                     out[x] = (out[x] & 0x00FFFFFF) | (static_cast<uint32_t>(p[3]) << 24);
@@ -257,7 +276,8 @@ std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info, s
     return MetafileBitmap{std::move(dib), !topDown};
 }
 
-std::optional<MetafileBitmap> DecodePackedMetafileDib(std::span<const uint8_t> packed, uint32_t usage) {
+std::optional<MetafileBitmap> DecodePackedMetafileDib(std::span<const uint8_t> packed,
+                                                      uint32_t usage) {
     auto header = ReadHeader(packed);
     if (!header)
         return std::nullopt;
@@ -296,7 +316,8 @@ std::optional<MetafileBitmap> DecodeMetafileBitmap16(std::span<const uint8_t> bi
         const uint8_t* row = bits.data() + static_cast<size_t>(y) * stride;
         for (int32_t x = 0; x < width; ++x) {
             if (bitCount == 1) {
-                dib.At(x, y) = (row[x / 8] >> (7 - x % 8)) & 1 ? Opaque(255, 255, 255) : Opaque(0, 0, 0);
+                dib.At(x, y) =
+                    (row[x / 8] >> (7 - x % 8)) & 1 ? Opaque(255, 255, 255) : Opaque(0, 0, 0);
             } else {
                 const uint8_t* p = row + static_cast<size_t>(x) * (bitCount / 8);
                 dib.At(x, y) = Opaque(p[2], p[1], p[0]);

@@ -13,7 +13,7 @@ namespace rpt {
 constexpr uint32_t DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;
 
 struct MetafileBitmap {
-    Dib Pixels; // top row first
+    Dib Pixels;           // top row first
     bool BottomUp = true; // source rows were stored bottom row first
 };
 
@@ -22,10 +22,12 @@ struct MetafileBitmap {
 // header's size needs).
 // keepAlpha leaves the fourth byte of 32-bit pixels in their alpha byte
 // (opaque otherwise); HasAlpha stays for the caller to set.
-std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info, std::span<const uint8_t> bits,
-                                                uint32_t usage, bool keepAlpha = false);
+std::optional<MetafileBitmap> DecodeMetafileDib(std::span<const uint8_t> info,
+                                                std::span<const uint8_t> bits, uint32_t usage,
+                                                bool keepAlpha = false);
 // A packed bitmap: the header, its colour table and the bits in one block.
-std::optional<MetafileBitmap> DecodePackedMetafileDib(std::span<const uint8_t> packed, uint32_t usage);
+std::optional<MetafileBitmap> DecodePackedMetafileDib(std::span<const uint8_t> packed,
+                                                      uint32_t usage);
 
 // An old device-dependent bitmap (the 16-bit format's blit records): rows
 // from the top, one plane of 1, 24 or 32 bits; monochrome bits of 0 are black.

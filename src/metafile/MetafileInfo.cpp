@@ -75,7 +75,8 @@ void AddWmfRecordBounds(uint16_t function, MetafileCursor params, Bounds& bounds
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -126,7 +127,8 @@ TMetafile::Info ReadWmf(std::span<const uint8_t> bytes) {
             Invalid("a record runs past the end of the file");
         MetafileCursor params(in.Slice(in.Position(), size_t{words} * 2 - 6));
         in.Seek(start + size_t{words} * 2);
-        if (params.Remaining() >= 4 && (function == META_SETWINDOWORG || function == META_SETWINDOWEXT)) {
+        if (params.Remaining() >= 4 &&
+            (function == META_SETWINDOWORG || function == META_SETWINDOWEXT)) {
             int16_t y = params.I16(), x = params.I16();
             auto& slot = function == META_SETWINDOWORG ? windowOrg : windowExt;
             if (!slot)

@@ -25,12 +25,18 @@ bool Scalable(int mode) {
 // Logical units per millimetre of the fixed metric and English modes.
 double UnitsPerMm(int mode) {
     switch (mode) {
-    case MM_LOMETRIC: return 10.0;
-    case MM_HIMETRIC: return 100.0;
-    case MM_LOENGLISH: return 100.0 / 25.4;
-    case MM_HIENGLISH: return 1000.0 / 25.4;
-    case MM_TWIPS: return 1440.0 / 25.4;
-    default: return 0.0;
+    case MM_LOMETRIC:
+        return 10.0;
+    case MM_HIMETRIC:
+        return 100.0;
+    case MM_LOENGLISH:
+        return 100.0 / 25.4;
+    case MM_HIENGLISH:
+        return 1000.0 / 25.4;
+    case MM_TWIPS:
+        return 1440.0 / 25.4;
+    default:
+        return 0.0;
     }
 }
 

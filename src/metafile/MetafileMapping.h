@@ -7,8 +7,14 @@
 namespace rpt {
 
 enum : int {
-    MM_TEXT = 1, MM_LOMETRIC, MM_HIMETRIC, MM_LOENGLISH, MM_HIENGLISH, MM_TWIPS,
-    MM_ISOTROPIC, MM_ANISOTROPIC
+    MM_TEXT = 1,
+    MM_LOMETRIC,
+    MM_HIMETRIC,
+    MM_LOENGLISH,
+    MM_HIENGLISH,
+    MM_TWIPS,
+    MM_ISOTROPIC,
+    MM_ANISOTROPIC
 };
 
 // first applied, then second.
@@ -21,13 +27,25 @@ public:
 
     int MapMode() const { return mapMode_; }
     void SetMapMode(int mode);
-    void SetWindowOrg(double x, double y) { windowOrgX_ = x; windowOrgY_ = y; }
-    void SetViewportOrg(double x, double y) { viewportOrgX_ = x; viewportOrgY_ = y; }
+    void SetWindowOrg(double x, double y) {
+        windowOrgX_ = x;
+        windowOrgY_ = y;
+    }
+    void SetViewportOrg(double x, double y) {
+        viewportOrgX_ = x;
+        viewportOrgY_ = y;
+    }
     // Ignored outside the isotropic and anisotropic modes, and for a zero extent.
     void SetWindowExt(double x, double y);
     void SetViewportExt(double x, double y);
-    void OffsetWindowOrg(double dx, double dy) { windowOrgX_ += dx; windowOrgY_ += dy; }
-    void OffsetViewportOrg(double dx, double dy) { viewportOrgX_ += dx; viewportOrgY_ += dy; }
+    void OffsetWindowOrg(double dx, double dy) {
+        windowOrgX_ += dx;
+        windowOrgY_ += dy;
+    }
+    void OffsetViewportOrg(double dx, double dy) {
+        viewportOrgX_ += dx;
+        viewportOrgY_ += dy;
+    }
     void ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
     void ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
 

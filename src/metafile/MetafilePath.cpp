@@ -85,8 +85,8 @@ void FlattenBezier(TPoint p0, TPoint c1, TPoint c2, TPoint p3, std::vector<TPoin
     }
 }
 
-std::vector<TPoint> FlattenArc(double l, double t, double r, double b, double xStart,
-                               double yStart, double xEnd, double yEnd, bool clockwise) {
+std::vector<TPoint> FlattenArc(double l, double t, double r, double b, double xStart, double yStart,
+                               double xEnd, double yEnd, bool clockwise) {
     double cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
     // Angles measured counter-clockwise on the page, whose y grows downwards.
     double a0 = std::atan2(-(yStart - cy) * (rx ? rx : 1), (xStart - cx) * (ry ? ry : 1));
@@ -97,7 +97,8 @@ std::vector<TPoint> FlattenArc(double l, double t, double r, double b, double xS
     if (!std::isfinite(sweep))
         return {};
     constexpr int kSegments = 64;
-    int steps = std::max(2, static_cast<int>(std::ceil(kSegments * sweep / (2 * std::numbers::pi))));
+    int steps =
+        std::max(2, static_cast<int>(std::ceil(kSegments * sweep / (2 * std::numbers::pi))));
     std::vector<TPoint> points;
     points.reserve(static_cast<size_t>(steps) + 1);
     for (int i = 0; i <= steps; ++i) {

@@ -18,7 +18,10 @@ public:
     };
     static constexpr size_t kMaxPoints = size_t{1} << 20;
 
-    void Clear() { figures_.clear(); points_ = 0; }
+    void Clear() {
+        figures_.clear();
+        points_ = 0;
+    }
     bool Empty() const { return figures_.empty(); }
     const std::vector<Figure>& Figures() const { return figures_; }
 
@@ -44,8 +47,8 @@ private:
 void FlattenBezier(TPoint p0, TPoint c1, TPoint c2, TPoint p3, std::vector<TPoint>& out);
 // An ellipse or one of its arcs inside a bounding box, as GDI defines arcs
 // by two radial points: counter-clockwise from start to end unless clockwise.
-std::vector<TPoint> FlattenArc(double l, double t, double r, double b, double xStart,
-                               double yStart, double xEnd, double yEnd, bool clockwise);
+std::vector<TPoint> FlattenArc(double l, double t, double r, double b, double xStart, double yStart,
+                               double xEnd, double yEnd, bool clockwise);
 std::vector<TPoint> FlattenEllipse(double l, double t, double r, double b);
 
 } // namespace rpt

@@ -1,7 +1,7 @@
 #include "metafile/MetafilePlayback.h"
 
-#include "metafile/MetafileDib.h"
 #include "base/Rounding.h"
+#include "metafile/MetafileDib.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,11 +76,20 @@ void MetafilePlayback::SetWorldTransform(const XForm& transform) {
 
 void MetafilePlayback::ModifyWorldTransform(const XForm& transform, int mode) {
     switch (mode) {
-    case MWT_IDENTITY: state_.world = XForm{}; break;
-    case MWT_LEFTMULTIPLY: state_.world = ComposeXForm(transform, state_.world); break;
-    case MWT_RIGHTMULTIPLY: state_.world = ComposeXForm(state_.world, transform); break;
-    case MWT_SET: state_.world = transform; break;
-    default: return;
+    case MWT_IDENTITY:
+        state_.world = XForm{};
+        break;
+    case MWT_LEFTMULTIPLY:
+        state_.world = ComposeXForm(transform, state_.world);
+        break;
+    case MWT_RIGHTMULTIPLY:
+        state_.world = ComposeXForm(state_.world, transform);
+        break;
+    case MWT_SET:
+        state_.world = transform;
+        break;
+    default:
+        return;
     }
     dirty_ = true;
 }
@@ -119,10 +128,17 @@ void MetafilePlayback::SelectObject(uint32_t slot) {
     if (!object)
         return;
     switch (object->kind) {
-    case MetafileObject::Pen: SelectPen(object->pen); break;
-    case MetafileObject::Brush: SelectBrush(object->brush); break;
-    case MetafileObject::Font: SelectFont(object->font); break;
-    case MetafileObject::Other: break;
+    case MetafileObject::Pen:
+        SelectPen(object->pen);
+        break;
+    case MetafileObject::Brush:
+        SelectBrush(object->brush);
+        break;
+    case MetafileObject::Font:
+        SelectFont(object->font);
+        break;
+    case MetafileObject::Other:
+        break;
     }
 }
 
@@ -155,8 +171,12 @@ void MetafilePlayback::SelectFont(const std::optional<LogFont>& font) {
     state_.font = font;
 }
 
-void MetafilePlayback::SetTextColor(TColor color) { dc_.SetTextColor(color & 0x00FFFFFF); }
-void MetafilePlayback::SetBkColor(TColor color) { dc_.SetBkColor(color & 0x00FFFFFF); }
+void MetafilePlayback::SetTextColor(TColor color) {
+    dc_.SetTextColor(color & 0x00FFFFFF);
+}
+void MetafilePlayback::SetBkColor(TColor color) {
+    dc_.SetBkColor(color & 0x00FFFFFF);
+}
 
 void MetafilePlayback::SetBkMode(int mode) {
     if (mode == TRANSPARENT || mode == OPAQUE)
@@ -187,8 +207,8 @@ void MetafilePlayback::SetArcDirection(int direction) {
 }
 
 XForm MetafilePlayback::Composed() const {
-    return ComposeXForm(
-        ComposeXForm(ComposeXForm(state_.world, state_.mapping.Transform()), base_), initial_);
+    return ComposeXForm(ComposeXForm(ComposeXForm(state_.world, state_.mapping.Transform()), base_),
+                        initial_);
 }
 
 bool MetafilePlayback::Sync() {
@@ -263,7 +283,8 @@ void MetafilePlayback::LineTo(TPoint p) {
 
 void MetafilePlayback::Rectangle(const TRect& r) {
     if (recording_) {
-        TPoint corners[] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
+        TPoint corners[] = {
+            {r.Left, r.Top}, {r.Right, r.Top}, {r.Right, r.Bottom}, {r.Left, r.Bottom}};
         path_.AddFigure(corners, true);
     } else if (Sync()) {
         dc_.Rectangle(r.Left, r.Top, r.Right, r.Bottom);
@@ -398,7 +419,8 @@ void MetafilePlayback::PolyBezierTo(std::span<const TPoint> points) {
     }
 }
 
-void MetafilePlayback::PolyPolygon(std::span<const TPoint> points, std::span<const int32_t> counts) {
+void MetafilePlayback::PolyPolygon(std::span<const TPoint> points,
+                                   std::span<const int32_t> counts) {
     if (recording_) {
         size_t at = 0;
         for (int32_t count : counts) {
@@ -410,7 +432,8 @@ void MetafilePlayback::PolyPolygon(std::span<const TPoint> points, std::span<con
     }
 }
 
-void MetafilePlayback::PolyPolyline(std::span<const TPoint> points, std::span<const int32_t> counts) {
+void MetafilePlayback::PolyPolyline(std::span<const TPoint> points,
+                                    std::span<const int32_t> counts) {
     size_t at = 0;
     for (int32_t count : counts) {
         Polyline(points.subspan(at, static_cast<size_t>(count)));
@@ -451,7 +474,8 @@ void MetafilePlayback::Text(TPoint p, unsigned options, const TRect* clip, std::
     bool updateCp = state_.textAlign & TA_UPDATECP;
     TPoint ref = updateCp ? state_.position : p;
     auto map = [&](double x, double y) {
-        return TPoint{Round(x * t.eM11 + y * t.eM21 + t.eDx), Round(x * t.eM12 + y * t.eM22 + t.eDy)};
+        return TPoint{Round(x * t.eM11 + y * t.eM21 + t.eDx),
+                      Round(x * t.eM12 + y * t.eM22 + t.eDy)};
     };
     double scaleX = std::hypot(t.eM11, t.eM12);
     double scaleY = std::hypot(t.eM21, t.eM22);
@@ -511,9 +535,8 @@ void MetafilePlayback::Text(TPoint p, unsigned options, const TRect* clip, std::
     }
 }
 
-std::optional<MetafilePlayback::Placement> MetafilePlayback::Place(const TRect& dest,
-                                                                    const TRect& source,
-                                                                    const MetafileBitmap& bitmap) {
+std::optional<MetafilePlayback::Placement>
+MetafilePlayback::Place(const TRect& dest, const TRect& source, const MetafileBitmap& bitmap) {
     const Dib& dib = bitmap.Pixels;
     Placement placement;
     placement.mirrorX = (dest.Right < dest.Left) != (source.Right < source.Left);
@@ -532,8 +555,8 @@ std::optional<MetafilePlayback::Placement> MetafilePlayback::Place(const TRect& 
     placement.source = src;
     placement.dest = Normalized(dest);
     if (recording_ || src.Width() <= 0 || src.Height() <= 0 ||
-        placement.dest.Left == placement.dest.Right || placement.dest.Top == placement.dest.Bottom ||
-        !Sync())
+        placement.dest.Left == placement.dest.Right ||
+        placement.dest.Top == placement.dest.Bottom || !Sync())
         return std::nullopt;
     return placement;
 }
@@ -642,9 +665,15 @@ void MetafilePlayback::DrawPathFigures(bool fill, bool stroke) {
     path_.Clear();
 }
 
-void MetafilePlayback::FillPath() { DrawPathFigures(true, false); }
-void MetafilePlayback::StrokePath() { DrawPathFigures(false, true); }
-void MetafilePlayback::StrokeAndFillPath() { DrawPathFigures(true, true); }
+void MetafilePlayback::FillPath() {
+    DrawPathFigures(true, false);
+}
+void MetafilePlayback::StrokePath() {
+    DrawPathFigures(false, true);
+}
+void MetafilePlayback::StrokeAndFillPath() {
+    DrawPathFigures(true, true);
+}
 
 void MetafilePlayback::SelectClipPath() {
     recording_ = false;

@@ -17,7 +17,8 @@ std::string EncodeUtf16ForCharset(std::span<const uint8_t> utf16, uint8_t charse
         // Symbol fonts take their private-use code points back to bytes.
         for (QChar c : text) {
             char16_t u = c.unicode();
-            out.push_back(static_cast<char>((u >= 0xF000 && u <= 0xF0FF) || u < 0x100 ? u & 0xFF : '?'));
+            out.push_back(
+                static_cast<char>((u >= 0xF000 && u <= 0xF0FF) || u < 0x100 ? u & 0xFF : '?'));
         }
         return out;
     }

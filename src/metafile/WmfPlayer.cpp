@@ -180,15 +180,33 @@ void WmfPlayer::Play(DeviceContext& dc, const TRect& destination) const {
 
 void WmfPlayer::PlayRecord(MetafilePlayback& playback, uint16_t function, MetafileCursor& in) {
     switch (function) {
-    case META_SAVEDC: playback.SaveDC(); break;
-    case META_RESTOREDC: playback.RestoreDC(in.I16()); break;
-    case META_SETBKMODE: playback.SetBkMode(in.U16()); break;
-    case META_SETMAPMODE: playback.Mapping().SetMapMode(in.U16()); break;
-    case META_SETROP2: playback.SetROP2(in.U16()); break;
-    case META_SETPOLYFILLMODE: playback.SetPolyFillMode(in.U16()); break;
-    case META_SETTEXTALIGN: playback.SetTextAlign(in.U16()); break;
-    case META_SETBKCOLOR: playback.SetBkColor(static_cast<TColor>(in.U32())); break;
-    case META_SETTEXTCOLOR: playback.SetTextColor(static_cast<TColor>(in.U32())); break;
+    case META_SAVEDC:
+        playback.SaveDC();
+        break;
+    case META_RESTOREDC:
+        playback.RestoreDC(in.I16());
+        break;
+    case META_SETBKMODE:
+        playback.SetBkMode(in.U16());
+        break;
+    case META_SETMAPMODE:
+        playback.Mapping().SetMapMode(in.U16());
+        break;
+    case META_SETROP2:
+        playback.SetROP2(in.U16());
+        break;
+    case META_SETPOLYFILLMODE:
+        playback.SetPolyFillMode(in.U16());
+        break;
+    case META_SETTEXTALIGN:
+        playback.SetTextAlign(in.U16());
+        break;
+    case META_SETBKCOLOR:
+        playback.SetBkColor(static_cast<TColor>(in.U32()));
+        break;
+    case META_SETTEXTCOLOR:
+        playback.SetTextColor(static_cast<TColor>(in.U32()));
+        break;
     case META_SETWINDOWORG: {
         TPoint p = ReadPointYX(in);
         playback.Mapping().SetWindowOrg(p.X, p.Y);
@@ -228,8 +246,12 @@ void WmfPlayer::PlayRecord(MetafilePlayback& playback, uint16_t function, Metafi
             playback.Mapping().ScaleViewportExt(xNum, xDenom, yNum, yDenom);
         break;
     }
-    case META_SELECTOBJECT: playback.SelectObject(in.U16()); break;
-    case META_DELETEOBJECT: playback.Objects().Remove(in.U16()); break;
+    case META_SELECTOBJECT:
+        playback.SelectObject(in.U16());
+        break;
+    case META_DELETEOBJECT:
+        playback.Objects().Remove(in.U16());
+        break;
     case META_CREATEPENINDIRECT: {
         uint16_t style = in.U16();
         int16_t width = in.I16();
@@ -294,11 +316,21 @@ void WmfPlayer::PlayRecord(MetafilePlayback& playback, uint16_t function, Metafi
     case META_CREATEPALETTE:
         AddObject(playback, MetafileObject{});
         break;
-    case META_INTERSECTCLIPRECT: playback.IntersectClipRect(ReadRectReversed(in)); break;
-    case META_MOVETO: playback.MoveTo(ReadPointYX(in)); break;
-    case META_LINETO: playback.LineTo(ReadPointYX(in)); break;
-    case META_RECTANGLE: playback.Rectangle(ReadRectReversed(in)); break;
-    case META_ELLIPSE: playback.Ellipse(ReadRectReversed(in)); break;
+    case META_INTERSECTCLIPRECT:
+        playback.IntersectClipRect(ReadRectReversed(in));
+        break;
+    case META_MOVETO:
+        playback.MoveTo(ReadPointYX(in));
+        break;
+    case META_LINETO:
+        playback.LineTo(ReadPointYX(in));
+        break;
+    case META_RECTANGLE:
+        playback.Rectangle(ReadRectReversed(in));
+        break;
+    case META_ELLIPSE:
+        playback.Ellipse(ReadRectReversed(in));
+        break;
     case META_ROUNDRECT: {
         int16_t h = in.I16(), w = in.I16();
         playback.RoundRect(ReadRectReversed(in), w, h);
@@ -391,7 +423,8 @@ void WmfPlayer::PlayRecord(MetafilePlayback& playback, uint16_t function, Metafi
         uint16_t usage = in.U16();
         int16_t sh = in.I16(), sw = in.I16(), sy = in.I16(), sx = in.I16();
         int16_t dh = in.I16(), dw = in.I16(), dy = in.I16(), dx = in.I16();
-        PlayDib(playback, Box(dx, dy, dw, dh), Box(sx, sy, sw, sh), in.Take(in.Remaining()), usage, rop, false);
+        PlayDib(playback, Box(dx, dy, dw, dh), Box(sx, sy, sw, sh), in.Take(in.Remaining()), usage,
+                rop, false);
         break;
     }
     case META_DIBSTRETCHBLT:

@@ -9,9 +9,13 @@ namespace rpt {
 
 namespace {
 
-bool IsBlank(std::string_view character) { return character == " " || character == "\t" || character == "\xC2\xA0"; }
+bool IsBlank(std::string_view character) {
+    return character == " " || character == "\t" || character == "\xC2\xA0";
+}
 
-size_t CharacterLength(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+size_t CharacterLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
 
 struct Glyph {
     std::string_view Character;
@@ -25,13 +29,16 @@ void InkedGlyphs(std::span<const CollectedText> pieces, std::vector<Glyph>& glyp
     for (const CollectedText& piece : pieces) {
         const auto& characters = piece.Characters;
         for (size_t i = 0; i < characters.size(); ++i) {
-            const uint32_t end =
-                i + 1 < characters.size() ? characters[i + 1].Offset : static_cast<uint32_t>(piece.Utf8.size());
-            std::string_view character(piece.Utf8.data() + characters[i].Offset, end - characters[i].Offset);
+            const uint32_t end = i + 1 < characters.size()
+                                     ? characters[i + 1].Offset
+                                     : static_cast<uint32_t>(piece.Utf8.size());
+            std::string_view character(piece.Utf8.data() + characters[i].Offset,
+                                       end - characters[i].Offset);
             if (IsBlank(character))
                 continue;
-            glyphs.push_back({character, characters[i].Start,
-                              i + 1 < characters.size() ? characters[i + 1].Start : piece.BaselineEnd});
+            glyphs.push_back(
+                {character, characters[i].Start,
+                 i + 1 < characters.size() ? characters[i + 1].Start : piece.BaselineEnd});
         }
     }
 }
@@ -48,11 +55,12 @@ const std::string& FaceName(const std::string& face) {
 
 // Blanks share the gap between the glyphs around them: the starts of
 // blanks [from, from + count) of `starts`, spread from `end` to `to`.
-void SpreadBlanks(std::vector<PagePoint>& starts, size_t from, size_t count, DevicePoint end, DevicePoint to,
-                  double dpi) {
+void SpreadBlanks(std::vector<PagePoint>& starts, size_t from, size_t count, DevicePoint end,
+                  DevicePoint to, double dpi) {
     for (size_t i = 0; i < count; ++i) {
         const double share = static_cast<double>(i) / static_cast<double>(count);
-        starts[from + i] = PagePoint{(end.X + (to.X - end.X) * share) / dpi, (end.Y + (to.Y - end.Y) * share) / dpi};
+        starts[from + i] = PagePoint{(end.X + (to.X - end.X) * share) / dpi,
+                                     (end.Y + (to.Y - end.Y) * share) / dpi};
     }
 }
 
@@ -60,8 +68,8 @@ void SpreadBlanks(std::vector<PagePoint>& starts, size_t from, size_t count, Dev
 // the text is then the piece's, each character starting where it was drawn.
 // Gives what joining the glyphs gives, without gathering them; false (and
 // nothing of the text set) for anything else.
-bool JoinedAsDrawn(std::string_view line, const CollectedText& piece, double runX, double runY, DevicePoint last,
-                   double dpi, PositionedText& text) {
+bool JoinedAsDrawn(std::string_view line, const CollectedText& piece, double runX, double runY,
+                   DevicePoint last, double dpi, PositionedText& text) {
     if (piece.Utf8 != line)
         return false;
     const auto& characters = piece.Characters;
@@ -75,7 +83,8 @@ bool JoinedAsDrawn(std::string_view line, const CollectedText& piece, double run
     bool inked = false;
     size_t at = 0, i = 0;
     for (; at < line.size() && i < characters.size(); ++i) {
-        const size_t length = std::min(CharacterLength(static_cast<unsigned char>(line[at])), line.size() - at);
+        const size_t length =
+            std::min(CharacterLength(static_cast<unsigned char>(line[at])), line.size() - at);
         if (characters[i].Offset != at)
             break;
         const std::string_view character = line.substr(at, length);
@@ -105,15 +114,17 @@ bool JoinedAsDrawn(std::string_view line, const CollectedText& piece, double run
     }
     SpreadBlanks(starts, blanksFrom, blanks, end, last, dpi);
     text.Text = line;
-    text.BaselineStart = starts.empty() ? PagePoint{piece.BaselineStart.X / dpi, piece.BaselineStart.Y / dpi}
-                                        : starts.front();
+    text.BaselineStart = starts.empty()
+                             ? PagePoint{piece.BaselineStart.X / dpi, piece.BaselineStart.Y / dpi}
+                             : starts.front();
     text.BaselineEnd = PagePoint{last.X / dpi, last.Y / dpi};
     return true;
 }
 
 } // namespace
 
-PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces, double dpi) {
+PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces,
+                          double dpi) {
     PositionedText text;
     if (pieces.empty() || dpi <= 0)
         return text;
@@ -178,7 +189,8 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
         blanks = 0;
     };
     for (size_t at = 0; at < line.size();) {
-        const size_t length = std::min(CharacterLength(static_cast<unsigned char>(line[at])), line.size() - at);
+        const size_t length =
+            std::min(CharacterLength(static_cast<unsigned char>(line[at])), line.size() - at);
         const std::string_view character = line.substr(at, length);
         at += length;
         text.CharacterOffsets.push_back(static_cast<uint32_t>(text.Text.size()));
@@ -201,7 +213,8 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
     }
     if (matched && next == glyphs.size()) {
         spreadBlanks(last);
-        text.BaselineStart = text.CharacterStarts.empty() ? inches(first.BaselineStart) : text.CharacterStarts.front();
+        text.BaselineStart = text.CharacterStarts.empty() ? inches(first.BaselineStart)
+                                                          : text.CharacterStarts.front();
         text.BaselineEnd = inches(last);
         return text;
     }
@@ -213,7 +226,8 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
     text.CharacterStarts.clear();
     for (const CollectedText& piece : pieces) {
         for (const CollectedText::Character& character : piece.Characters) {
-            text.CharacterOffsets.push_back(static_cast<uint32_t>(text.Text.size() + character.Offset));
+            text.CharacterOffsets.push_back(
+                static_cast<uint32_t>(text.Text.size() + character.Offset));
             text.CharacterStarts.push_back(inches(character.Start));
         }
         text.Text += piece.Utf8;

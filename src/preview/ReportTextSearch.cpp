@@ -24,7 +24,8 @@ std::vector<TextRun> ReportTextSearch::MatchesOf(int32_t page) {
         return {};
     }
     if (reader_->CurrentPage != page ||
-        std::none_of(lines.begin(), lines.end(), [&](const std::string& line) { return query_.In(line); }))
+        std::none_of(lines.begin(), lines.end(),
+                     [&](const std::string& line) { return query_.In(line); }))
         return {};
     reader_->SetPlacing(true);
     reader_->PageText(page);

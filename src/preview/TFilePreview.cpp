@@ -1,12 +1,12 @@
 #include "preview/TFilePreview.h"
 
+#include "base/DateTime.h"
+#include "base/Rounding.h"
+#include "base/UserInterface.h"
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "base/DateTime.h"
 #include "gdi/Graphics.h"
-#include "base/Rounding.h"
 #include "gdi/ScrollBox.h"
-#include "base/UserInterface.h"
 
 #include <cmath>
 
@@ -29,7 +29,9 @@ TCanvas& TFilePreview::GetCanvas() {
     return pageBitmap_->Canvas();
 }
 
-void TFilePreview::Execute() { Start(); }
+void TFilePreview::Execute() {
+    Start();
+}
 
 void TFilePreview::SetScrollBox(TScrollBox* value) {
     if (scrollBox_)
@@ -151,8 +153,12 @@ void TFilePreview::SetZoomFactor(double value) {
         RedrawPage();
 }
 
-void TFilePreview::ZoomIn() { SetZoomFactor(GetZoomFactor() + ZoomInc); }
-void TFilePreview::ZoomOut() { SetZoomFactor(GetZoomFactor() - ZoomInc); }
+void TFilePreview::ZoomIn() {
+    SetZoomFactor(GetZoomFactor() + ZoomInc);
+}
+void TFilePreview::ZoomOut() {
+    SetZoomFactor(GetZoomFactor() - ZoomInc);
+}
 
 TFilePreview::FitGeometry TFilePreview::Fit() {
     CheckPrinting();
@@ -167,7 +173,9 @@ namespace {
 
 // A box smaller than the page's margins would give a zoom below the smallest
 // one, or below zero, and no bitmap could be made for it.
-double AtLeastSmallestZoom(double zoom) { return zoom >= 10 ? zoom : 10; }
+double AtLeastSmallestZoom(double zoom) {
+    return zoom >= 10 ? zoom : 10;
+}
 
 } // namespace
 
@@ -220,7 +228,9 @@ void TFilePreview::NextPage() {
     PrintPage(static_cast<uint16_t>(CurrentPage + PageInc));
 }
 
-void TFilePreview::RedrawPage() { PrintPage(static_cast<uint16_t>(CurrentPage)); }
+void TFilePreview::RedrawPage() {
+    PrintPage(static_cast<uint16_t>(CurrentPage));
+}
 
 void TFilePreview::DoPageChange() {
     if (OnPageChange)

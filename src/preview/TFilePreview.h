@@ -15,9 +15,7 @@ class TBitmap;
 class TImage;
 class TScrollBox;
 
-enum TRulerType : uint8_t {
-    rtNone, rtHorizCm, rtVertCm, rtBothCm, rtHorizIn, rtVertIn, rtBothIn
-};
+enum TRulerType : uint8_t { rtNone, rtHorizCm, rtVertCm, rtBothCm, rtHorizIn, rtVertIn, rtBothIn };
 enum TMarginMethod : uint8_t { mmScaled, mmFixed };
 
 class TFilePreview : public TFilePrinter {

@@ -3,14 +3,14 @@
 // grid, with the page's own commands played on top.
 #include "preview/TFilePreview.h"
 
+#include "base/Convert.h"
+#include "base/Rounding.h"
+#include "base/UserInterface.h"
 #include "device/EQuillet.h"
 #include "device/Translate.h"
 #include "engine/TPageCaches.h"
-#include "base/Convert.h"
 #include "gdi/Graphics.h"
-#include "base/Rounding.h"
 #include "gdi/ScrollBox.h"
-#include "base/UserInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +30,9 @@ bool HasHorizontalRuler(TRulerType t) {
 bool HasVerticalRuler(TRulerType t) {
     return t == rtVertCm || t == rtBothCm || t == rtVertIn || t == rtBothIn;
 }
-bool IsInchRuler(TRulerType t) { return t == rtHorizIn || t == rtVertIn || t == rtBothIn; }
+bool IsInchRuler(TRulerType t) {
+    return t == rtHorizIn || t == rtVertIn || t == rtBothIn;
+}
 
 // Tick length and label for tick k of an inch (8 divisions) or centimetre
 // (10 divisions) ruler.
@@ -38,17 +40,26 @@ int32_t TickLength(bool inches, int32_t k, std::string& label) {
     label.clear();
     if (inches) {
         switch (k % 8) {
-        case 0: label = IntToStr(k / 8).substr(0, 3); return 18;
-        case 4: return 15;
+        case 0:
+            label = IntToStr(k / 8).substr(0, 3);
+            return 18;
+        case 4:
+            return 15;
         case 2:
-        case 6: return 10;
-        default: return 5;
+        case 6:
+            return 10;
+        default:
+            return 5;
         }
     }
     switch (k % 10) {
-    case 0: label = IntToStr(k / 10).substr(0, 3); return 18;
-    case 5: return 15;
-    default: return 5;
+    case 0:
+        label = IntToStr(k / 10).substr(0, 3);
+        return 18;
+    case 5:
+        return 15;
+    default:
+        return 5;
     }
 }
 
@@ -146,8 +157,8 @@ void TFilePreview::PrintPage(int32_t n) {
     double pw = logicalPpiX_ * PageWidth;
     int32_t margin = MarginMethod == mmScaled ? Round(pw * MarginPercent / 100 * ZoomFactor / 100)
                                               : Round(pw * MarginPercent / 100);
-    const FrameLayout frame{Round(sheetWidth) + sd + ox, Round(sheetHeight) + sd + oy, sd, ox, oy,
-                            FramePixels(1)};
+    const FrameLayout frame{
+        Round(sheetWidth) + sd + ox, Round(sheetHeight) + sd + oy, sd, ox, oy, FramePixels(1)};
     // Every page is drawn afresh on a white bitmap, so the sheet needs only
     // its outline unless ruler labels have run over it; the pixels the image
     // shows are never drawn on.
@@ -161,9 +172,10 @@ void TFilePreview::PrintPage(int32_t n) {
                    RulerType == rtNone ? Interior::Blank : Interior::Fill);
     // A sheet too small for an interior is all outline.
     const int32_t line = frame.Line;
-    sheetArea_ = sheet.Width() > 2 * line && sheet.Height() > 2 * line
-                     ? TRect{sheet.Left + line, sheet.Top + line, sheet.Right - line, sheet.Bottom - line}
-                     : sheet;
+    sheetArea_ =
+        sheet.Width() > 2 * line && sheet.Height() > 2 * line
+            ? TRect{sheet.Left + line, sheet.Top + line, sheet.Right - line, sheet.Bottom - line}
+            : sheet;
     DrawGrid(frame);
 
     // The frame's pens, brushes and ruler font stay out of the page: it

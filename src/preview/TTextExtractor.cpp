@@ -1,8 +1,8 @@
 #include "preview/TTextExtractor.h"
 
+#include "base/DateTime.h"
 #include "engine/FormattedText.h"
 #include "engine/TPageCaches.h"
-#include "base/DateTime.h"
 #include "gdi/SymbolFaces.h"
 
 namespace rpt {

@@ -7,8 +7,8 @@
 #include "reader/TFilePrinter.h"
 
 #include "gdi/Canvas.h"
-#include "preview/PositionedText.h"
 #include "gdi/TextCollectorDeviceContext.h"
+#include "preview/PositionedText.h"
 
 #include <string>
 #include <vector>

@@ -9,8 +9,9 @@ namespace rpt {
 namespace {
 
 size_t CharacterCount(const std::string& utf8) {
-    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(),
-                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 double LineHeight(const PositionedText& text) {
@@ -44,7 +45,8 @@ double CommonCharacterWidth(std::span<const PositionedText> texts) {
 std::vector<std::vector<size_t>> LayoutOrder(std::span<const PositionedText> texts) {
     std::vector<size_t> order;
     for (size_t i = 0; i < texts.size(); ++i)
-        if (!texts[i].Text.empty() && std::isfinite(texts[i].BaselineStart.Y) && std::isfinite(texts[i].Left))
+        if (!texts[i].Text.empty() && std::isfinite(texts[i].BaselineStart.Y) &&
+            std::isfinite(texts[i].Left))
             order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return texts[a].BaselineStart.Y < texts[b].BaselineStart.Y;
@@ -66,7 +68,8 @@ std::vector<std::vector<size_t>> LayoutOrder(std::span<const PositionedText> tex
         lines.push_back({i});
     }
     for (auto& line : lines)
-        std::stable_sort(line.begin(), line.end(), [&](size_t a, size_t b) { return texts[a].Left < texts[b].Left; });
+        std::stable_sort(line.begin(), line.end(),
+                         [&](size_t a, size_t b) { return texts[a].Left < texts[b].Left; });
     return lines;
 }
 

@@ -29,8 +29,11 @@ PagePoint Up(const PositionedText& text) {
 std::array<PagePoint, 4> RunOutline(const PositionedText& text, size_t first, size_t end) {
     const PagePoint from = StartOf(text, first), to = StartOf(text, std::max(first, end));
     const PagePoint up = Up(text);
-    auto at = [&](PagePoint p, double height) { return PagePoint{p.X + up.X * height, p.Y + up.Y * height}; };
-    return {at(from, text.Ascent), at(to, text.Ascent), at(to, -text.Descent), at(from, -text.Descent)};
+    auto at = [&](PagePoint p, double height) {
+        return PagePoint{p.X + up.X * height, p.Y + up.Y * height};
+    };
+    return {at(from, text.Ascent), at(to, text.Ascent), at(to, -text.Descent),
+            at(from, -text.Descent)};
 }
 
 std::vector<TextRun> RunsInRectangle(std::span<const PositionedText> texts, PagePoint corner,
@@ -82,7 +85,8 @@ std::string RunsAsText(std::span<const PositionedText> texts, std::span<const Te
         PositionedText part;
         part.Page = text.Page;
         const uint32_t from = text.CharacterOffsets[first];
-        const uint32_t to = end < count ? text.CharacterOffsets[end] : static_cast<uint32_t>(text.Text.size());
+        const uint32_t to =
+            end < count ? text.CharacterOffsets[end] : static_cast<uint32_t>(text.Text.size());
         part.Text = text.Text.substr(from, to - from);
         for (size_t i = first; i < end; ++i) {
             part.CharacterOffsets.push_back(text.CharacterOffsets[i] - from);

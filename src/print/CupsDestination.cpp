@@ -147,8 +147,7 @@ PrinterMedia CupsDestination::DefaultMedia() const {
 
 PrinterMedia CupsDestination::MediaOfSize(int32_t width, int32_t length) const {
     cups_size_t size{};
-    if (info_ && cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest_, info_, width, length, 0,
-                                        &size) &&
+    if (info_ && cupsGetDestMediaBySize(CUPS_HTTP_DEFAULT, dest_, info_, width, length, 0, &size) &&
         Plausible(size))
         return FromCupsSize(size);
     PrinterMedia media;
@@ -164,9 +163,8 @@ std::string UriWithoutCredentials(const std::string& uri) {
         return uri;
     const size_t start = scheme + 3;
     const size_t end = uri.find_first_of("/?#", start);
-    const std::string_view authority =
-        std::string_view(uri).substr(start, end == std::string::npos ? std::string::npos
-                                                                     : end - start);
+    const std::string_view authority = std::string_view(uri).substr(
+        start, end == std::string::npos ? std::string::npos : end - start);
     const size_t at = authority.rfind('@');
     if (at == std::string_view::npos)
         return uri;
@@ -186,8 +184,8 @@ struct KnownSource {
 
 // The platform's bin numbers for the sources it has a name for.
 constexpr KnownSource kKnownSources[] = {
-    {"top", 1},      {"bottom", 2},         {"middle", 3},       {"manual", 4},
-    {"envelope", 5}, {"auto", 7},           {"large-capacity", 11}, {"main", 15},
+    {"top", 1},      {"bottom", 2}, {"middle", 3},          {"manual", 4},
+    {"envelope", 5}, {"auto", 7},   {"large-capacity", 11}, {"main", 15},
 };
 constexpr uint16_t kFirstOtherBin = 256;
 
@@ -246,8 +244,8 @@ bool CupsDestination::MonochromeOnly() const {
     if (modes.empty())
         return false;
     return std::all_of(modes.begin(), modes.end(), [](const std::string& mode) {
-        return mode == "monochrome" || mode == "auto-monochrome" ||
-               mode == "process-monochrome" || mode == "bi-level";
+        return mode == "monochrome" || mode == "auto-monochrome" || mode == "process-monochrome" ||
+               mode == "bi-level";
     });
 }
 
@@ -313,11 +311,10 @@ TDevMode CupsDestination::DefaultSettings() const {
                             : sides == "two-sided-short-edge" ? DMDUP_HORIZONTAL
                                                               : DMDUP_SIMPLEX;
     }
-    if (IsSupported("print-color-mode", "color") &&
-        IsSupported("print-color-mode", "monochrome")) {
+    if (IsSupported("print-color-mode", "color") && IsSupported("print-color-mode", "monochrome")) {
         settings.dmFields |= DM_COLOR;
-        settings.dmColor = DefaultKeyword("print-color-mode") == "monochrome" ? DMCOLOR_MONOCHROME
-                                                                              : DMCOLOR_COLOR;
+        settings.dmColor =
+            DefaultKeyword("print-color-mode") == "monochrome" ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
     }
     if (SupportsCollate()) {
         settings.dmFields |= DM_COLLATE;

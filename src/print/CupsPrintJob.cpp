@@ -1,10 +1,10 @@
 #include "print/CupsPrintJob.h"
 
+#include "base/TextCodec.h"
+#include "base/UserInterface.h"
 #include "print/CupsDestination.h"
 #include "print/PaperSizes.h"
 #include "print/PrintJobWaiting.h"
-#include "base/TextCodec.h"
-#include "base/UserInterface.h"
 
 #include <cups/cups.h>
 
@@ -45,8 +45,8 @@ std::string LastError() {
 std::string PaperText(const std::string& name, int32_t width, int32_t length) {
     char size[48];
     std::snprintf(size, sizeof size, "%.0f x %.0f mm", width / 100.0, length / 100.0);
-    const pwg_media_t* known = name.empty() ? pwgMediaForSize(width, length)
-                                            : pwgMediaForPWG(name.c_str());
+    const pwg_media_t* known =
+        name.empty() ? pwgMediaForSize(width, length) : pwgMediaForPWG(name.c_str());
     std::string label = known && known->ppd ? known->ppd : name;
     return label.empty() ? size : label + " (" + size + ")";
 }
@@ -68,8 +68,8 @@ JobReport AskForJob(int jobId) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
     static const char* const wanted[] = {"job-state", "job-state-reasons",
                                          "job-printer-state-message", "job-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4,
-                  nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                  wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE) {
         if (ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM)) {
@@ -101,8 +101,8 @@ bool QueueStopped(const std::string& queue, std::string& message) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char* const wanted[] = {"printer-state", "printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                  nullptr, wanted);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  wanted);
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     bool stopped = false;
     if (response) {
@@ -127,14 +127,13 @@ std::string ReasonText(const JobReport& report) {
 }
 
 bool Has(const JobReport& report, const char* reason) {
-    return std::find(report.Reasons.begin(), report.Reasons.end(), reason) !=
-           report.Reasons.end();
+    return std::find(report.Reasons.begin(), report.Reasons.end(), reason) != report.Reasons.end();
 }
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> CupsPrintJob::OptionsFor(
-    const CupsDestination& destination, const TDevMode& settings) {
+std::vector<std::pair<std::string, std::string>>
+CupsPrintJob::OptionsFor(const CupsDestination& destination, const TDevMode& settings) {
     std::vector<std::pair<std::string, std::string>> options;
     const int copies = std::max<int>(1, settings.dmCopies);
     options.emplace_back("copies", std::to_string(copies));
@@ -210,16 +209,16 @@ void CupsPrintJob::FollowToTheEnd(const std::function<bool()>& keepGoing) {
     using namespace std::chrono;
     const PrintJobWaiting& waiting = CurrentPrintJobWaiting();
     const auto start = steady_clock::now();
-    const std::string job = "The print job " + std::to_string(jobId_) + " on \"" +
-                            destinationName_ + "\"";
+    const std::string job =
+        "The print job " + std::to_string(jobId_) + " on \"" + destinationName_ + "\"";
     milliseconds interval(50);
     for (;;) {
         JobReport report = AskForJob(jobId_);
         if (!report.Answered)
             throw EPrintError(job + " cannot be followed: " + LastError());
         std::string queueMessage;
-        const bool queueStopped = report.State == IPP_JSTATE_PENDING &&
-                                  QueueStopped(destinationName_, queueMessage);
+        const bool queueStopped =
+            report.State == IPP_JSTATE_PENDING && QueueStopped(destinationName_, queueMessage);
         if (queueStopped) {
             report.Reasons.emplace_back("printer-stopped");
             if (report.Message.empty())
@@ -227,8 +226,8 @@ void CupsPrintJob::FollowToTheEnd(const std::function<bool()>& keepGoing) {
         }
         const auto waited = duration_cast<seconds>(steady_clock::now() - start);
         const char* state = ippEnumString("job-state", report.State);
-        const bool ended = report.State >= IPP_JSTATE_STOPPED ||
-                           report.State == IPP_JSTATE_HELD || Has(report, "printer-stopped");
+        const bool ended = report.State >= IPP_JSTATE_STOPPED || report.State == IPP_JSTATE_HELD ||
+                           Has(report, "printer-stopped");
         if (waiting.Progress)
             waiting.Progress({destinationName_, jobId_, state, report.Message, waited, ended});
         if (report.State == IPP_JSTATE_COMPLETED)

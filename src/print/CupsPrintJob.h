@@ -20,8 +20,8 @@ class CupsPrintJob : public PrintJobSink {
 public:
     // The job's options from a settings record and the destination's
     // capabilities: only what the printer supports is asked for.
-    static std::vector<std::pair<std::string, std::string>> OptionsFor(
-        const CupsDestination& destination, const TDevMode& settings);
+    static std::vector<std::pair<std::string, std::string>>
+    OptionsFor(const CupsDestination& destination, const TDevMode& settings);
 
     CupsPrintJob(std::string destinationName, const TDevMode& settings);
     ~CupsPrintJob() override;

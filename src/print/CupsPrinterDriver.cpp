@@ -77,16 +77,18 @@ std::unique_ptr<PrinterConnection> CupsPrinterDriver::OpenPrinter(const std::str
     return std::make_unique<CupsPrinterConnection>(std::move(destination));
 }
 
-bool CupsPrinterDriver::Knows(const std::string& device) { return Lookup(device) != nullptr; }
+bool CupsPrinterDriver::Knows(const std::string& device) {
+    return Lookup(device) != nullptr;
+}
 
 PageGeometry CupsPrinterDriver::PageFor(const std::string& device, const TDevMode* devMode) {
     const CupsDestination* destination = Lookup(device);
     if (!destination)
         return PageGeometry::From(PrinterMedia{}, false, 600);
     const TDevMode settings = devMode ? *devMode : destination->DefaultSettings();
-    PageGeometry page = PageGeometry::From(destination->MediaFor(settings),
-                                           settings.dmOrientation == DMORIENT_LANDSCAPE,
-                                           destination->Resolution());
+    PageGeometry page =
+        PageGeometry::From(destination->MediaFor(settings),
+                           settings.dmOrientation == DMORIENT_LANDSCAPE, destination->Resolution());
     page.Monochrome = destination->MonochromeOnly();
     return page;
 }
@@ -106,7 +108,8 @@ int32_t CupsPrinterDriver::DeviceCapabilities(const std::string& device, const s
     if (!destination)
         return -1;
     switch (capability) {
-    case DC_COPIES: return destination->MaxCopies();
+    case DC_COPIES:
+        return destination->MaxCopies();
     case DC_BINNAMES:
     case DC_BINS: {
         const auto bins = destination->Bins();
@@ -130,7 +133,8 @@ int32_t CupsPrinterDriver::DeviceCapabilities(const std::string& device, const s
         }
         return static_cast<int32_t>(fits);
     }
-    default: return -1;
+    default:
+        return -1;
     }
 }
 

@@ -27,8 +27,7 @@ public:
 
 protected:
     std::vector<std::string> KeyNames(std::string_view section) const override;
-    std::optional<std::string> Value(std::string_view section,
-                                     std::string_view key) const override;
+    std::optional<std::string> Value(std::string_view section, std::string_view key) const override;
 
 private:
     std::vector<CupsProfileEntry> entries_;

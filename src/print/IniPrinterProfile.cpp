@@ -31,9 +31,8 @@ IniPrinterProfile::IniPrinterProfile(std::string_view text) {
             continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');
-            const std::string name(Trim(line.substr(1, close == std::string_view::npos
-                                                           ? std::string_view::npos
-                                                           : close - 1)));
+            const std::string name(Trim(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             current = nullptr;
             for (Section& s : sections_)
                 if (SameTextAscii(s.name, name))

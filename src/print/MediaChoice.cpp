@@ -12,7 +12,9 @@ namespace {
 // millimetre apart is the same paper.
 constexpr int32_t kSameSizeTolerance = 100;
 
-std::pair<int32_t, int32_t> ShortLong(int32_t a, int32_t b) { return std::minmax(a, b); }
+std::pair<int32_t, int32_t> ShortLong(int32_t a, int32_t b) {
+    return std::minmax(a, b);
+}
 
 } // namespace
 
@@ -30,8 +32,8 @@ MediaChoice ChooseMedia(const std::vector<PrinterMedia>& available,
         const auto [mediaShort, mediaLong] = ShortLong(media.Width, media.Length);
         if (mediaShort < pageShort || mediaLong < pageLong)
             continue;
-        if (!smallest || int64_t{media.Width} * media.Length <
-                             int64_t{smallest->Width} * smallest->Length)
+        if (!smallest ||
+            int64_t{media.Width} * media.Length < int64_t{smallest->Width} * smallest->Length)
             smallest = &media;
     }
     if (smallest)

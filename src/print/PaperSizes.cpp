@@ -28,13 +28,15 @@ constexpr std::array kPapers{
     PaperSize{27, "iso_dl_110x220mm", 11000, 22000},
     PaperSize{28, "iso_c5_162x229mm", 16200, 22900},
     PaperSize{37, "na_monarch_3.875x7.5in", 9843, 19050},
-    PaperSize{39, "na_fanfold-us_11x14.875in", 27940, 37783},  // US standard fanfold
-    PaperSize{40, "na_fanfold-eur_8.5x12in", 21590, 30480},    // German standard fanfold
-    PaperSize{41, "na_foolscap_8.5x13in", 21590, 33020},       // German legal fanfold
+    PaperSize{39, "na_fanfold-us_11x14.875in", 27940, 37783}, // US standard fanfold
+    PaperSize{40, "na_fanfold-eur_8.5x12in", 21590, 30480},   // German standard fanfold
+    PaperSize{41, "na_foolscap_8.5x13in", 21590, 33020},      // German legal fanfold
     PaperSize{70, "iso_a6_105x148mm", 10500, 14800},
 };
 
-bool Near(int32_t a, int32_t b) { return std::abs(a - b) <= 50; }
+bool Near(int32_t a, int32_t b) {
+    return std::abs(a - b) <= 50;
+}
 
 } // namespace
 

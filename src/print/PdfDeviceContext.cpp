@@ -9,7 +9,9 @@ namespace rpt {
 PdfDeviceContext::PdfDeviceContext(Kind kind, const PageGeometry& page)
     : RasterDeviceContext(Unused, page.Dpi, page.Dpi), kind_(kind), page_(page) {}
 
-PdfDeviceContext::~PdfDeviceContext() { AttachPage(nullptr, {}); }
+PdfDeviceContext::~PdfDeviceContext() {
+    AttachPage(nullptr, {});
+}
 
 void PdfDeviceContext::AttachPage(QPainter* painter, const TRect& printable) {
     DrawOnPage(nullptr);
@@ -24,7 +26,9 @@ void PdfDeviceContext::AttachPage(QPainter* painter, const TRect& printable) {
     DrawOnPage(surface_.get());
 }
 
-bool PdfDeviceContext::KeepGoing() { return !abortProc_ || abortProc_(0); }
+bool PdfDeviceContext::KeepGoing() {
+    return !abortProc_ || abortProc_(0);
+}
 
 void PdfDeviceContext::StartDoc(const std::string& title, std::unique_ptr<PrintJobSink> sink,
                                 PdfConformance conformance) {
@@ -43,8 +47,7 @@ void PdfDeviceContext::StartPage() {
     QPainter& painter = document_->StartPage(page_);
     ++pagesStarted_;
     // Device pixel (0, 0) is the corner of the printable area, as on paper.
-    AttachPage(&painter, TRect{page_.OffsetX, page_.OffsetY,
-                               page_.OffsetX + page_.PrintableWidth,
+    AttachPage(&painter, TRect{page_.OffsetX, page_.OffsetY, page_.OffsetX + page_.PrintableWidth,
                                page_.OffsetY + page_.PrintableHeight});
 }
 
@@ -74,23 +77,38 @@ void PdfDeviceContext::AbortDoc() {
 
 int PdfDeviceContext::GetDeviceCaps(int index) const {
     switch (index) {
-    case TECHNOLOGY: return DT_RASPRINTER;
-    case HORZSIZE: return page_.PrintableWidth * 254 / (page_.Dpi * 10);
-    case VERTSIZE: return page_.PrintableHeight * 254 / (page_.Dpi * 10);
-    case HORZRES: return page_.PrintableWidth;
-    case VERTRES: return page_.PrintableHeight;
-    case BITSPIXEL: return 24;
-    case PLANES: return 1;
-    case NUMCOLORS: return page_.Monochrome ? 2 : -1;
+    case TECHNOLOGY:
+        return DT_RASPRINTER;
+    case HORZSIZE:
+        return page_.PrintableWidth * 254 / (page_.Dpi * 10);
+    case VERTSIZE:
+        return page_.PrintableHeight * 254 / (page_.Dpi * 10);
+    case HORZRES:
+        return page_.PrintableWidth;
+    case VERTRES:
+        return page_.PrintableHeight;
+    case BITSPIXEL:
+        return 24;
+    case PLANES:
+        return 1;
+    case NUMCOLORS:
+        return page_.Monochrome ? 2 : -1;
     // Vector pages: no flood fill and no exact binary raster modes.
-    case RASTERCAPS: return RC_BITBLT | RC_STRETCHDIB;
+    case RASTERCAPS:
+        return RC_BITBLT | RC_STRETCHDIB;
     case LOGPIXELSX:
-    case LOGPIXELSY: return page_.Dpi;
-    case PHYSICALWIDTH: return page_.PhysicalWidth;
-    case PHYSICALHEIGHT: return page_.PhysicalHeight;
-    case PHYSICALOFFSETX: return page_.OffsetX;
-    case PHYSICALOFFSETY: return page_.OffsetY;
-    default: return 0;
+    case LOGPIXELSY:
+        return page_.Dpi;
+    case PHYSICALWIDTH:
+        return page_.PhysicalWidth;
+    case PHYSICALHEIGHT:
+        return page_.PhysicalHeight;
+    case PHYSICALOFFSETX:
+        return page_.OffsetX;
+    case PHYSICALOFFSETY:
+        return page_.OffsetY;
+    default:
+        return 0;
     }
 }
 

@@ -10,10 +10,10 @@
 // Raw printer data (Escape PASSTHROUGH) cannot be part of a PDF document:
 // it is not embedded, so it can never corrupt the document, and the context
 // counts the blocks and bytes it was given instead.
+#include "gdi/RasterDeviceContext.h"
 #include "print/PageGeometry.h"
 #include "print/PdfSpoolDocument.h"
 #include "print/PrintJobSink.h"
-#include "gdi/RasterDeviceContext.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "print/PdfFilePrinterDriver.h"
 
+#include "base/Rounding.h"
 #include "print/IniPrinterProfile.h"
 #include "print/PaperSizes.h"
 #include "print/PrintOutputFile.h"
-#include "base/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +30,8 @@ public:
         if (!(mode & DM_OUT_BUFFER) || !out)
             return 1;
         TDevMode settings;
-        settings.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH |
-                            DM_COPIES;
+        settings.dmFields =
+            DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES;
         settings.dmOrientation = landscape_ ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         settings.dmPaperSize = PaperCodeForSize(media_.Width, media_.Length);
         settings.dmPaperWidth = static_cast<int16_t>(std::clamp(media_.Width / 10, 1, 32767));
@@ -74,8 +74,8 @@ bool PdfFilePrinterDriver::TakePaperSize(double width, double height) {
 std::unique_ptr<PrinterProfile> PdfFilePrinterDriver::Profile() {
     const std::string entry = std::string(kDriverName) + "," + kPortName;
     return std::make_unique<IniPrinterProfile>(std::string("[DEVICES]\n") + kDeviceName + "=" +
-                                               entry + "\n[WINDOWS]\nDEVICE=" + kDeviceName +
-                                               "," + entry + "\n");
+                                               entry + "\n[WINDOWS]\nDEVICE=" + kDeviceName + "," +
+                                               entry + "\n");
 }
 
 std::unique_ptr<PrinterConnection> PdfFilePrinterDriver::OpenPrinter(const std::string& name) {
@@ -84,14 +84,15 @@ std::unique_ptr<PrinterConnection> PdfFilePrinterDriver::OpenPrinter(const std::
     return std::make_unique<PdfPrinterConnection>(media_, landscape_);
 }
 
-bool PdfFilePrinterDriver::Knows(const std::string& device) { return device == kDeviceName; }
+bool PdfFilePrinterDriver::Knows(const std::string& device) {
+    return device == kDeviceName;
+}
 
 PageGeometry PdfFilePrinterDriver::PageFor(const std::string&, const TDevMode* devMode) {
     // The paper is the report's page whatever paper code a report asks for.
     // A page wider than high lies that way; an upright one is turned when
     // the record asks for landscape.
-    const bool landscape =
-        landscape_ || (devMode && devMode->dmOrientation == DMORIENT_LANDSCAPE);
+    const bool landscape = landscape_ || (devMode && devMode->dmOrientation == DMORIENT_LANDSCAPE);
     return PageGeometry::From(media_, landscape, kResolution);
 }
 
@@ -108,10 +109,13 @@ int32_t PdfFilePrinterDriver::DeviceCapabilities(const std::string& device, cons
     if (!Knows(device))
         return -1;
     switch (capability) {
-    case DC_COPIES: return 1;
+    case DC_COPIES:
+        return 1;
     case DC_BINNAMES:
-    case DC_BINS: return 0;
-    default: return -1;
+    case DC_BINS:
+        return 0;
+    default:
+        return -1;
     }
 }
 

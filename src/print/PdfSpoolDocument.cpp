@@ -1,7 +1,7 @@
 #include "print/PdfSpoolDocument.h"
 
-#include "gdi/PdfJpegImages.h"
 #include "base/TextCodec.h"
+#include "gdi/PdfJpegImages.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -70,7 +70,9 @@ QPainter& PdfSpoolDocument::StartPage(const PageGeometry& page) {
     return impl_->painter;
 }
 
-void PdfSpoolDocument::EndPage() { pageOpen_ = false; }
+void PdfSpoolDocument::EndPage() {
+    pageOpen_ = false;
+}
 
 std::string PdfSpoolDocument::Finish() {
     pageOpen_ = false;
@@ -81,6 +83,8 @@ std::string PdfSpoolDocument::Finish() {
     return impl_->jpegs.Substitute(impl_->bytes.toStdString());
 }
 
-PdfJpegImages& PdfSpoolDocument::Jpegs() { return impl_->jpegs; }
+PdfJpegImages& PdfSpoolDocument::Jpegs() {
+    return impl_->jpegs;
+}
 
 } // namespace rpt

@@ -30,9 +30,9 @@ std::unique_ptr<DeviceContext> PdfSpoolingDriver::MakeContext(bool deviceContext
                                                               const TDevMode* devMode) {
     if (!Knows(device))
         return nullptr;
-    return std::make_unique<SpoolingContext>(
-        deviceContext ? PdfDeviceContext::Kind::Device : PdfDeviceContext::Kind::Information,
-        PageFor(device, devMode), device, devMode);
+    return std::make_unique<SpoolingContext>(deviceContext ? PdfDeviceContext::Kind::Device
+                                                           : PdfDeviceContext::Kind::Information,
+                                             PageFor(device, devMode), device, devMode);
 }
 
 std::unique_ptr<DeviceContext> PdfSpoolingDriver::CreateIC(const std::string&,

@@ -42,9 +42,8 @@ protected:
     virtual bool Knows(const std::string& device) = 0;
     // The standard the documents of this printer keep to.
     virtual PdfConformance Conformance() const { return PdfConformance::Plain; }
-    virtual std::unique_ptr<PrintJobSink> SinkFor(const std::string& device,
-                                                  const TDevMode& settings,
-                                                  const TDocInfo& info) = 0;
+    virtual std::unique_ptr<PrintJobSink>
+    SinkFor(const std::string& device, const TDevMode& settings, const TDocInfo& info) = 0;
 
 private:
     // Null when the printer is unknown.

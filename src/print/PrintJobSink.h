@@ -1,7 +1,7 @@
 #pragma once
 // Where a spooled document goes when its job ends: a printer queue or a file.
-#include "print/DevMode.h"
 #include "base/Exceptions.h"
+#include "print/DevMode.h"
 
 #include <functional>
 #include <string>

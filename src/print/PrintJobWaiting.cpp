@@ -16,6 +16,8 @@ PrintJobWaiting SetPrintJobWaiting(PrintJobWaiting waiting) {
     return waiting;
 }
 
-const PrintJobWaiting& CurrentPrintJobWaiting() { return Installed(); }
+const PrintJobWaiting& CurrentPrintJobWaiting() {
+    return Installed();
+}
 
 } // namespace rpt

@@ -15,7 +15,7 @@ struct PrintJobStatus {
     std::string State;   // the printing system's keyword: pending, processing, ...
     std::string Message; // what the printer says about it, if anything
     std::chrono::seconds Waited{0};
-    bool Ended = false;  // the last report for the job
+    bool Ended = false; // the last report for the job
 };
 
 struct PrintJobWaiting {

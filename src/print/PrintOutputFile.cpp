@@ -19,7 +19,9 @@ OverwriteConsent& Consent() {
 
 constexpr size_t kBlockSize = 64 * 1024;
 
-QString Path(const std::string& fileName) { return QString::fromStdString(fileName); }
+QString Path(const std::string& fileName) {
+    return QString::fromStdString(fileName);
+}
 
 } // namespace
 
@@ -48,22 +50,25 @@ void PrintOutputFile::Deliver(std::string_view document, const std::function<boo
     // cancelled job leaves any earlier file as it was.
     QSaveFile file(Path(fileName_));
     if (!file.open(QIODevice::WriteOnly))
-        throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) +
-                          "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
+        throw EPrintError(
+            "The print file \"" + SystemTextInMessage(fileName_) +
+            "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
     for (size_t at = 0; at < document.size(); at += kBlockSize) {
         const size_t length = std::min(kBlockSize, document.size() - at);
         if (file.write(document.data() + at, static_cast<qint64>(length)) !=
             static_cast<qint64>(length))
-            throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) +
-                              "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
+            throw EPrintError(
+                "The print file \"" + SystemTextInMessage(fileName_) +
+                "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
         if (keepGoing && !keepGoing()) {
             file.cancelWriting();
             return;
         }
     }
     if (!file.commit())
-        throw EPrintError("The print file \"" + SystemTextInMessage(fileName_) +
-                          "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
+        throw EPrintError(
+            "The print file \"" + SystemTextInMessage(fileName_) +
+            "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
 }
 
 } // namespace rpt

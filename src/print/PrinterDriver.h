@@ -3,8 +3,8 @@
 // opening a printer and reading its settings record, making information and
 // device contexts, and spooling a document page by page. A system without
 // printers needs none of it; a printing backend implements it.
-#include "print/DevMode.h"
 #include "gdi/DeviceContext.h"
+#include "print/DevMode.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,8 +16,8 @@
 namespace rpt {
 
 struct TDocInfo {
-    std::string DocName;                // never missing; may be empty
-    std::optional<std::string> Output;  // a file to write the job to instead of the port
+    std::string DocName;               // never missing; may be empty
+    std::optional<std::string> Output; // a file to write the job to instead of the port
 };
 
 // An open printer; closed when destroyed.

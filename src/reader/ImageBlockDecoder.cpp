@@ -1,8 +1,8 @@
 #include "reader/ImageBlockDecoder.h"
 
+#include "base/Stream.h"
 #include "gdi/Graphics.h"
 #include "image/ImageFile.h"
-#include "base/Stream.h"
 
 #include <algorithm>
 

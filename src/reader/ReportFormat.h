@@ -26,8 +26,8 @@ enum class TOperandKind : uint8_t {
     okPenDesc,
     okFontDesc,
     okImageBlock,
-    okRawData,         // Int32 N, then N bytes (0: up to the end of the file)
-    okSampleWidth,     // a Single, present from format 2000 on
+    okRawData,     // Int32 N, then N bytes (0: up to the end of the file)
+    okSampleWidth, // a Single, present from format 2000 on
 };
 
 struct TOperandSpec {

@@ -77,9 +77,8 @@ struct TRawData {
 struct TAbsent {};
 
 // Byte, Int16 and Int32 operands are held as int32_t, Singles as double.
-using TOperandValue =
-    std::variant<TAbsent, int32_t, double, std::string, TInchPoint, TInchRect,
-                 std::vector<TInchPoint>, TGraphicBlock, TPatternValue, TBrushValue, TPenValue,
-                 TFontValue, TImageValue, TRawData>;
+using TOperandValue = std::variant<TAbsent, int32_t, double, std::string, TInchPoint, TInchRect,
+                                   std::vector<TInchPoint>, TGraphicBlock, TPatternValue,
+                                   TBrushValue, TPenValue, TFontValue, TImageValue, TRawData>;
 
 } // namespace rpt

@@ -4,6 +4,8 @@
 
 namespace rpt {
 
-void TCommandOperands::Mismatch() const { reader_.UnexpectedCode(); }
+void TCommandOperands::Mismatch() const {
+    reader_.UnexpectedCode();
+}
 
 } // namespace rpt

@@ -34,7 +34,9 @@ public:
     bool Flag(size_t i) const { return Int(i) != 0; }
     const std::string& Text(size_t i) const { return Get<std::string>(i); }
     const TInchRect& Rect(size_t i) const { return Get<TInchRect>(i); }
-    const std::vector<TInchPoint>& Points(size_t i) const { return Get<std::vector<TInchPoint>>(i); }
+    const std::vector<TInchPoint>& Points(size_t i) const {
+        return Get<std::vector<TInchPoint>>(i);
+    }
     const TGraphicBlock& Graphic(size_t i) const { return Get<TGraphicBlock>(i); }
     // False for an operand that this format version does not carry.
     bool Present(size_t i) const {

@@ -1,17 +1,20 @@
 #include "reader/TFileHeader.h"
 
+#include "base/Stream.h"
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "base/Stream.h"
 #include "reader/TReportDecoder.h"
 
 namespace rpt {
 
 int32_t FormatVersionOfCode(uint8_t code) {
     switch (code) {
-    case 'Q': return 1101;
-    case 'Y': return 2009;
-    default: return 0;
+    case 'Q':
+        return 1101;
+    case 'Y':
+        return 2009;
+    default:
+        return 0;
     }
 }
 

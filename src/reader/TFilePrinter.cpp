@@ -1,17 +1,17 @@
 #include "reader/TFilePrinter.h"
 
-#include "device/EQuillet.h"
-#include "device/TQLDevice.h"
-#include "device/TQLStringObject.h"
-#include "device/Translate.h"
 #include "base/Convert.h"
-#include "print/DevMode.h"
 #include "base/Exceptions.h"
-#include "gdi/Graphics.h"
 #include "base/Rounding.h"
 #include "base/Stream.h"
 #include "base/TextCodec.h"
 #include "base/UserInterface.h"
+#include "device/EQuillet.h"
+#include "device/TQLDevice.h"
+#include "device/TQLStringObject.h"
+#include "device/Translate.h"
+#include "gdi/Graphics.h"
+#include "print/DevMode.h"
 #include "reader/GraphicFactory.h"
 #include "reader/ImageBlockDecoder.h"
 #include "reader/TCommandOperands.h"
@@ -216,7 +216,9 @@ void TFilePrinter::GotoPage(int32_t n) {
 
 // ---- commands ----
 
-int64_t TFilePrinter::ReaderPosition() const { return InputStream ? InputStream->Position() : 0; }
+int64_t TFilePrinter::ReaderPosition() const {
+    return InputStream ? InputStream->Position() : 0;
+}
 
 const TCommandSpec& TFilePrinter::ReadCommandCode() {
     const TCommandSpec* command = FindCommand(ReadByte());
@@ -235,11 +237,21 @@ void TFilePrinter::PassCommandData(const TCommandSpec& command,
 
 // ---- operand readers ----
 
-uint8_t TFilePrinter::ReadByte() { return Decoder().Byte(); }
-int16_t TFilePrinter::ReadInt16() { return Decoder().Int16(); }
-int32_t TFilePrinter::ReadInt32() { return Decoder().Int32(); }
-double TFilePrinter::ReadFloat() { return Decoder().Single(); }
-void TFilePrinter::ReadBytes(void* buffer, int64_t count) { Decoder().Bytes(buffer, count); }
+uint8_t TFilePrinter::ReadByte() {
+    return Decoder().Byte();
+}
+int16_t TFilePrinter::ReadInt16() {
+    return Decoder().Int16();
+}
+int32_t TFilePrinter::ReadInt32() {
+    return Decoder().Int32();
+}
+double TFilePrinter::ReadFloat() {
+    return Decoder().Single();
+}
+void TFilePrinter::ReadBytes(void* buffer, int64_t count) {
+    Decoder().Bytes(buffer, count);
+}
 
 std::string TFilePrinter::ReadString() {
     std::string text = Decoder().String();
@@ -247,18 +259,21 @@ std::string TFilePrinter::ReadString() {
     return text;
 }
 
-std::string TFilePrinter::ReadSlotString() { return Decoder().SlotString(); }
+std::string TFilePrinter::ReadSlotString() {
+    return Decoder().SlotString();
+}
 
 TPoint TFilePrinter::ReadPoint() {
     TInchPoint p = Decoder().Point();
     return TPoint{InchToDevX(p.X), InchToDevY(p.Y)};
 }
 
-TRect TFilePrinter::ReadRect() { return ToDev(Decoder().Rect()); }
+TRect TFilePrinter::ReadRect() {
+    return ToDev(Decoder().Rect());
+}
 
 TRect TFilePrinter::ToDev(const TInchRect& r) const {
-    return TRect{InchToDevX(r.Left), InchToDevY(r.Top), InchToDevX(r.Right),
-                 InchToDevY(r.Bottom)};
+    return TRect{InchToDevX(r.Left), InchToDevY(r.Top), InchToDevX(r.Right), InchToDevY(r.Bottom)};
 }
 
 std::unique_ptr<TGraphic> TFilePrinter::ReadGraphic() {
@@ -290,7 +305,9 @@ void TFilePrinter::ApplyBrush(const TBrushValue& brush) {
         LoadPattern(*brush.Pattern);
 }
 
-void TFilePrinter::ReadBrushDesc() { ApplyBrush(Decoder().BrushDesc()); }
+void TFilePrinter::ReadBrushDesc() {
+    ApplyBrush(Decoder().BrushDesc());
+}
 
 int32_t TFilePrinter::PenWidthToDev(double inches) const {
     return Round(XDPI * inches * ScaleX * ZoomFactor / 10000);
@@ -304,7 +321,9 @@ void TFilePrinter::ApplyPen(const TPenValue& pen) {
     target.SetWidth(PenWidthToDev(pen.Width));
 }
 
-void TFilePrinter::ReadPenDesc() { ApplyPen(Decoder().PenDesc()); }
+void TFilePrinter::ReadPenDesc() {
+    ApplyPen(Decoder().PenDesc());
+}
 
 void TFilePrinter::ApplyFont(const TFontValue& font) {
     FontRecord.Name = font.Name.substr(0, kMaxFontNameLength);

@@ -3,8 +3,8 @@
 // reads its header into the engine, finds any page through the chain of page
 // records, plays one page's commands onto the canvas renderer and prints a
 // whole file or a page range as one print job.
-#include "canvas/TCanvasReport.h"
 #include "base/StringList.h"
+#include "canvas/TCanvasReport.h"
 #include "reader/ReportFormat.h"
 #include "reader/ReportOperands.h"
 #include "reader/TFileHeader.h"

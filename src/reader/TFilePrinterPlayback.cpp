@@ -1,10 +1,10 @@
 // The page playback of TFilePrinter: one handler per page command, fed with
 // the operands that the command table lists, read in file order.
+#include "base/Exceptions.h"
+#include "base/Stream.h"
 #include "device/EQuillet.h"
 #include "device/Translate.h"
-#include "base/Exceptions.h"
 #include "gdi/Graphics.h"
-#include "base/Stream.h"
 #include "reader/GraphicFactory.h"
 #include "reader/TCommandOperands.h"
 #include "reader/TFilePrinter.h"
@@ -47,10 +47,10 @@ void TFilePrinter::PrintPage(int32_t n) {
 
 void TFilePrinter::PlayPageCommands() {
     UpdateStatus();
-    ForEachCommand([this](int64_t, const TCommandSpec& command,
-                          const std::vector<TOperandValue>& operands) {
-        PlayCommand(command, operands);
-    });
+    ForEachCommand(
+        [this](int64_t, const TCommandSpec& command, const std::vector<TOperandValue>& operands) {
+            PlayCommand(command, operands);
+        });
     if (NextOrientation != 2) {
         SetOrientation(NextOrientation);
         NextOrientation = 2;
@@ -78,21 +78,35 @@ void TFilePrinter::PlayCommand(const TCommandSpec& command,
         Chord(op.Num(0), op.Num(1), op.Num(2), op.Num(3), op.Num(4), op.Num(5), op.Num(6),
               op.Num(7));
         break;
-    case C::CopyRect: CopyRect(ToDev(op.Rect(0)), op.Int(1), ToDev(op.Rect(2))); break;
+    case C::CopyRect:
+        CopyRect(ToDev(op.Rect(0)), op.Int(1), ToDev(op.Rect(2)));
+        break;
     case C::Draw: {
         auto graphic = MakeGraphic(op.Graphic(0));
         Draw(op.Num(1), op.Num(2), *graphic);
         break;
     }
-    case C::DrawFocusRect: DrawFocusRect(ToDev(op.Rect(0))); break;
-    case C::Ellipse: Ellipse(op.Num(0), op.Num(1), op.Num(2), op.Num(3)); break;
-    case C::FillRect: FillRect(ToDev(op.Rect(0))); break;
+    case C::DrawFocusRect:
+        DrawFocusRect(ToDev(op.Rect(0)));
+        break;
+    case C::Ellipse:
+        Ellipse(op.Num(0), op.Num(1), op.Num(2), op.Num(3));
+        break;
+    case C::FillRect:
+        FillRect(ToDev(op.Rect(0)));
+        break;
     case C::FloodFill:
         FloodFill(op.Num(0), op.Num(1), op.Int(2), op.Int(3) == 0 ? fsSurface : fsBorder);
         break;
-    case C::FrameRect: FrameRect(ToDev(op.Rect(0))); break;
-    case C::LineTo: LineTo(op.Num(0), op.Num(1)); break;
-    case C::MoveTo: MoveTo(op.Num(0), op.Num(1)); break;
+    case C::FrameRect:
+        FrameRect(ToDev(op.Rect(0)));
+        break;
+    case C::LineTo:
+        LineTo(op.Num(0), op.Num(1));
+        break;
+    case C::MoveTo:
+        MoveTo(op.Num(0), op.Num(1));
+        break;
     case C::Pie:
         Pie(op.Num(0), op.Num(1), op.Num(2), op.Num(3), op.Num(4), op.Num(5), op.Num(6), op.Num(7));
         break;
@@ -119,15 +133,23 @@ void TFilePrinter::PlayCommand(const TCommandSpec& command,
         PrintBitmapRect(op.Num(1), op.Num(2), op.Num(3), op.Num(4), AsBitmap(*graphic));
         break;
     }
-    case C::Rectangle: Rectangle(op.Num(0), op.Num(1), op.Num(2), op.Num(3)); break;
-    case C::TabRectangle: TabRectangle(op.Num(0), op.Num(1), op.Num(2), op.Num(3)); break;
-    case C::RoundRect: RoundRect(op.Num(0), op.Num(1), op.Num(2), op.Num(3), op.Num(4), op.Num(5)); break;
+    case C::Rectangle:
+        Rectangle(op.Num(0), op.Num(1), op.Num(2), op.Num(3));
+        break;
+    case C::TabRectangle:
+        TabRectangle(op.Num(0), op.Num(1), op.Num(2), op.Num(3));
+        break;
+    case C::RoundRect:
+        RoundRect(op.Num(0), op.Num(1), op.Num(2), op.Num(3), op.Num(4), op.Num(5));
+        break;
     case C::StretchDraw: {
         auto graphic = MakeGraphic(op.Graphic(0));
         StretchDraw(ToDev(op.Rect(1)), *graphic);
         break;
     }
-    case C::TextRect: TextRect(ToDev(op.Rect(0)), op.Num(1), op.Num(2), op.Text(3)); break;
+    case C::TextRect:
+        TextRect(ToDev(op.Rect(0)), op.Num(1), op.Num(2), op.Text(3));
+        break;
     case C::PrintCenter:
         CursorY = op.Num(0);
         PrintCenter(op.Text(1), op.Num(2));
@@ -140,12 +162,19 @@ void TFilePrinter::PlayCommand(const TCommandSpec& command,
         CursorY = op.Num(0);
         PrintRight(op.Text(1), op.Num(2));
         break;
-    case C::BackMode: SetBackMode(op.Byte(0)); break;
-    case C::BackColor: SetBackColor(op.Int(0)); break;
+    case C::BackMode:
+        SetBackMode(op.Byte(0));
+        break;
+    case C::BackColor:
+        SetBackColor(op.Int(0));
+        break;
     case C::Spare28:
     case C::Spare29:
-    case C::EndPage: break;
-    case C::PrintData: PrintData(op.Text(0)); break;
+    case C::EndPage:
+        break;
+    case C::PrintData:
+        PrintData(op.Text(0));
+        break;
     case C::PrintDataStream:
         // The renderer reads the bytes only when output goes ahead; the
         // command loop goes on after them either way.
@@ -156,8 +185,12 @@ void TFilePrinter::PlayCommand(const TCommandSpec& command,
         CursorY = op.Num(0);
         PrintBlock(op.Text(1), op.Num(2), op.Num(3));
         break;
-    case C::BitmapRopAnd: BitmapRopAnd = op.Flag(0); break;
-    case C::FrameMode: SetFrameMode(op.Byte(0)); break;
+    case C::BitmapRopAnd:
+        BitmapRopAnd = op.Flag(0);
+        break;
+    case C::FrameMode:
+        SetFrameMode(op.Byte(0));
+        break;
     case C::Image: {
         const TImageValue& image = op.Get<TImageValue>(0);
         TMemoryStream stream(image.Data);
@@ -166,10 +199,18 @@ void TFilePrinter::PlayCommand(const TCommandSpec& command,
                        image.Type);
         break;
     }
-    case C::ReportVar: SetReportVar(op.Text(0), op.Get<std::string>(1)); break;
-    case C::Brush: ApplyBrush(op.Get<TBrushValue>(0)); break;
-    case C::BrushColor: GetCanvas().Brush().SetColor(op.Int(0)); break;
-    case C::BrushStyle: GetCanvas().Brush().SetStyle(static_cast<TBrushStyle>(op.Byte(0))); break;
+    case C::ReportVar:
+        SetReportVar(op.Text(0), op.Get<std::string>(1));
+        break;
+    case C::Brush:
+        ApplyBrush(op.Get<TBrushValue>(0));
+        break;
+    case C::BrushColor:
+        GetCanvas().Brush().SetColor(op.Int(0));
+        break;
+    case C::BrushStyle:
+        GetCanvas().Brush().SetStyle(static_cast<TBrushStyle>(op.Byte(0)));
+        break;
     case C::BrushPattern:
         if (const auto& pattern = op.Get<TPatternValue>(0); pattern.Bitmap)
             LoadPattern(*pattern.Bitmap);
@@ -186,38 +227,82 @@ void TFilePrinter::PlayCommand(const TCommandSpec& command,
             FontDirty = true;
         break;
     }
-    case C::FontName: SetFontName(op.Text(0)); break;
-    case C::FontColor: SetFontColor(op.Int(0)); break;
-    case C::FontPitch: SetFontPitch(op.Byte(0)); break;
+    case C::FontName:
+        SetFontName(op.Text(0));
+        break;
+    case C::FontColor:
+        SetFontColor(op.Int(0));
+        break;
+    case C::FontPitch:
+        SetFontPitch(op.Byte(0));
+        break;
     case C::FontHeight:
         SetFontHeight(op.Num(0));
         if (op.Present(1))
             FitFontWidth(op.Num(0), op.Num(1));
         break;
-    case C::Bold: SetBold(op.Flag(0)); break;
-    case C::Underline: SetUnderline(op.Flag(0)); break;
-    case C::Italic: SetItalic(op.Flag(0)); break;
-    case C::StrikeOut: SetStrikeOut(op.Flag(0)); break;
-    case C::Superscript: SetSuperscript(op.Flag(0)); break;
-    case C::Subscript: SetSubscript(op.Flag(0)); break;
-    case C::FontRotation: SetFontRotation(op.Int(0)); break;
-    case C::FontAlign: SetFontAlign(op.Byte(0)); break;
-    case C::FontCharset: SetFontCharset(op.Byte(0)); break;
-    case C::Pen: ApplyPen(op.Get<TPenValue>(0)); break;
-    case C::PenColor: GetCanvas().Pen().SetColor(op.Int(0)); break;
-    case C::PenMode: GetCanvas().Pen().SetMode(static_cast<TPenMode>(op.Byte(0))); break;
-    case C::PenStyle: GetCanvas().Pen().SetStyle(static_cast<TPenStyle>(op.Byte(0))); break;
-    case C::PenWidth: GetCanvas().Pen().SetWidth(PenWidthToDev(op.Num(0))); break;
+    case C::Bold:
+        SetBold(op.Flag(0));
+        break;
+    case C::Underline:
+        SetUnderline(op.Flag(0));
+        break;
+    case C::Italic:
+        SetItalic(op.Flag(0));
+        break;
+    case C::StrikeOut:
+        SetStrikeOut(op.Flag(0));
+        break;
+    case C::Superscript:
+        SetSuperscript(op.Flag(0));
+        break;
+    case C::Subscript:
+        SetSubscript(op.Flag(0));
+        break;
+    case C::FontRotation:
+        SetFontRotation(op.Int(0));
+        break;
+    case C::FontAlign:
+        SetFontAlign(op.Byte(0));
+        break;
+    case C::FontCharset:
+        SetFontCharset(op.Byte(0));
+        break;
+    case C::Pen:
+        ApplyPen(op.Get<TPenValue>(0));
+        break;
+    case C::PenColor:
+        GetCanvas().Pen().SetColor(op.Int(0));
+        break;
+    case C::PenMode:
+        GetCanvas().Pen().SetMode(static_cast<TPenMode>(op.Byte(0)));
+        break;
+    case C::PenStyle:
+        GetCanvas().Pen().SetStyle(static_cast<TPenStyle>(op.Byte(0)));
+        break;
+    case C::PenWidth:
+        GetCanvas().Pen().SetWidth(PenWidthToDev(op.Num(0)));
+        break;
     case C::LineMetrics:
         LineAscent = op.Num(0);
         LineDescent = op.Num(1);
         LineHeight = op.Num(2);
         break;
-    case C::OutputToPreviewOnly: OutputToPreviewOnly(); break;
-    case C::OutputToPrinterOnly: OutputToPrinterOnly(); break;
-    case C::OutputToBoth: OutputToBoth(); break;
-    case C::NextOrientation: NextOrientation = op.Byte(0); break;
-    case C::SelectBin: SelectBin(op.Text(0)); break;
+    case C::OutputToPreviewOnly:
+        OutputToPreviewOnly();
+        break;
+    case C::OutputToPrinterOnly:
+        OutputToPrinterOnly();
+        break;
+    case C::OutputToBoth:
+        OutputToBoth();
+        break;
+    case C::NextOrientation:
+        NextOrientation = op.Byte(0);
+        break;
+    case C::SelectBin:
+        SelectBin(op.Text(0));
+        break;
     }
 }
 
@@ -236,9 +321,9 @@ void TFilePrinter::FitFontWidth(double height, double sampleWidth) {
         // walk goes on from there on the same whole pixels.
         const double fromPixels = std::abs(static_cast<double>(GetCanvas().Font().Height()));
         const double estimate = fromPixels * sampleWidth / width;
-        const double resumePixels =
-            std::max(std::min(estimate * (1 + kFitEstimateMargin), estimate + kFitEstimateMarginPixels),
-                     std::ceil(kTallestPaperInches * pixelsPerInch));
+        const double resumePixels = std::max(
+            std::min(estimate * (1 + kFitEstimateMargin), estimate + kFitEstimateMarginPixels),
+            std::ceil(kTallestPaperInches * pixelsPerInch));
         const double skipped = std::floor(fromPixels - resumePixels);
         if (skipped >= 1) {
             SetFontHeight((fromPixels - skipped) / pixelsPerInch);

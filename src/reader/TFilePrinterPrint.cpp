@@ -1,13 +1,13 @@
 #include "reader/TFilePrinter.h"
 
-#include "device/SharedDevice.h"
-#include "device/TQLDevice.h"
-#include "device/Translate.h"
-#include "engine/TPageCaches.h"
 #include "base/Convert.h"
 #include "base/DateTime.h"
 #include "base/Exceptions.h"
 #include "base/UserInterface.h"
+#include "device/SharedDevice.h"
+#include "device/TQLDevice.h"
+#include "device/Translate.h"
+#include "engine/TPageCaches.h"
 
 #include <algorithm>
 
@@ -56,11 +56,15 @@ private:
 
 } // namespace
 
-void TFilePrinter::Start() { PrintRange(0, 0, 0); }
+void TFilePrinter::Start() {
+    PrintRange(0, 0, 0);
+}
 
 void TFilePrinter::Finish() {}
 
-void TFilePrinter::Execute() { PrintRange(0, 0, 0); }
+void TFilePrinter::Execute() {
+    PrintRange(0, 0, 0);
+}
 
 void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies) {
     if (NoPrinters()) {

@@ -1,12 +1,12 @@
 #include "reader/TReportDecoder.h"
 
-#include "device/EQuillet.h"
-#include "device/Translate.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
+#include "device/EQuillet.h"
+#include "device/Translate.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 
 namespace rpt {
 
@@ -61,7 +61,9 @@ std::string TReportDecoder::String() {
     return text;
 }
 
-std::string TReportDecoder::SlotString() { return SlotStringAt(0); }
+std::string TReportDecoder::SlotString() {
+    return SlotStringAt(0);
+}
 
 std::string TReportDecoder::SlotStringAt(int depth) {
     const uint8_t size = Byte();
@@ -78,7 +80,7 @@ std::string TReportDecoder::SlotStringAt(int depth) {
     if (depth >= kMaxSlotReferenceDepth)
         RaiseError(Translate("Slot string reference loop found in report file."));
     const int32_t offset = static_cast<int32_t>(uint32_t(slot[0]) | uint32_t(slot[1]) << 8 |
-                                  uint32_t(slot[2]) << 16 | uint32_t(slot[3]) << 24);
+                                                uint32_t(slot[2]) << 16 | uint32_t(slot[3]) << 24);
     const int64_t resume = stream_.Position();
     stream_.SetPosition(offset);
     std::string text = SlotStringAt(depth + 1);
@@ -204,27 +206,42 @@ TRawData TReportDecoder::RawData() {
 
 TOperandValue TReportDecoder::Operand(TOperandKind kind) {
     switch (kind) {
-    case TOperandKind::okByte: return int32_t(Byte());
-    case TOperandKind::okInt16: return int32_t(Int16());
-    case TOperandKind::okInt32: return Int32();
-    case TOperandKind::okSingle: return Single();
-    case TOperandKind::okString: return String();
-    case TOperandKind::okSlotString: return SlotString();
-    case TOperandKind::okInchPoint: return Point();
-    case TOperandKind::okInchRect: return Rect();
-    case TOperandKind::okPointList: return PointList();
-    case TOperandKind::okGraphic: return Graphic();
+    case TOperandKind::okByte:
+        return int32_t(Byte());
+    case TOperandKind::okInt16:
+        return int32_t(Int16());
+    case TOperandKind::okInt32:
+        return Int32();
+    case TOperandKind::okSingle:
+        return Single();
+    case TOperandKind::okString:
+        return String();
+    case TOperandKind::okSlotString:
+        return SlotString();
+    case TOperandKind::okInchPoint:
+        return Point();
+    case TOperandKind::okInchRect:
+        return Rect();
+    case TOperandKind::okPointList:
+        return PointList();
+    case TOperandKind::okGraphic:
+        return Graphic();
     case TOperandKind::okOptionalPattern: {
         TPatternValue pattern;
         if (Byte() != 0)
             pattern.Bitmap = PatternBitmap();
         return pattern;
     }
-    case TOperandKind::okBrushDesc: return BrushDesc();
-    case TOperandKind::okPenDesc: return PenDesc();
-    case TOperandKind::okFontDesc: return FontDesc();
-    case TOperandKind::okImageBlock: return ImageBlock();
-    case TOperandKind::okRawData: return RawData();
+    case TOperandKind::okBrushDesc:
+        return BrushDesc();
+    case TOperandKind::okPenDesc:
+        return PenDesc();
+    case TOperandKind::okFontDesc:
+        return FontDesc();
+    case TOperandKind::okImageBlock:
+        return ImageBlock();
+    case TOperandKind::okRawData:
+        return RawData();
     case TOperandKind::okSampleWidth:
         if (formatVersion_ >= 2000)
             return Single();

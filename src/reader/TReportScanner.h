@@ -19,7 +19,7 @@ struct TPageInfo {
     int32_t Offset = 0;
     int32_t Prev = 0;
     int32_t Next = 0;
-    double Width = 0;  // inches; the header's size before format 2000
+    double Width = 0; // inches; the header's size before format 2000
     double Height = 0;
 };
 

@@ -94,14 +94,30 @@ QImage DrawGlyph(Glyph glyph, int size) {
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 16.0, size / 16.0);
     switch (glyph) {
-    case Glyph::ZoomIn: Magnifier(p, true); break;
-    case Glyph::ZoomOut: Magnifier(p, false); break;
-    case Glyph::ZoomPageWidth: PageWidth(p); break;
-    case Glyph::ZoomPage: WholePage(p); break;
-    case Glyph::PrevPage: Arrow(p, true); break;
-    case Glyph::NextPage: Arrow(p, false); break;
-    case Glyph::Print: Printer(p); break;
-    case Glyph::Done: Exit(p); break;
+    case Glyph::ZoomIn:
+        Magnifier(p, true);
+        break;
+    case Glyph::ZoomOut:
+        Magnifier(p, false);
+        break;
+    case Glyph::ZoomPageWidth:
+        PageWidth(p);
+        break;
+    case Glyph::ZoomPage:
+        WholePage(p);
+        break;
+    case Glyph::PrevPage:
+        Arrow(p, true);
+        break;
+    case Glyph::NextPage:
+        Arrow(p, false);
+        break;
+    case Glyph::Print:
+        Printer(p);
+        break;
+    case Glyph::Done:
+        Exit(p);
+        break;
     }
     return image;
 }

@@ -49,15 +49,31 @@ FindBar::FindBar(QWidget* parent) : QFrame(parent) {
     layout->addWidget(FindStatus, 1);
     layout->addWidget(FindClose);
 
-    connect(FindPrevious, &QPushButton::clicked, this, [this] { if (OnPrevious) OnPrevious(); });
-    connect(FindNext, &QPushButton::clicked, this, [this] { if (OnNext) OnNext(); });
-    connect(FindClose, &QToolButton::clicked, this, [this] { if (OnClose) OnClose(); });
-    connect(FindEdit, &QLineEdit::textEdited, this, [this] { if (OnEdited) OnEdited(); });
+    connect(FindPrevious, &QPushButton::clicked, this, [this] {
+        if (OnPrevious)
+            OnPrevious();
+    });
+    connect(FindNext, &QPushButton::clicked, this, [this] {
+        if (OnNext)
+            OnNext();
+    });
+    connect(FindClose, &QToolButton::clicked, this, [this] {
+        if (OnClose)
+            OnClose();
+    });
+    connect(FindEdit, &QLineEdit::textEdited, this, [this] {
+        if (OnEdited)
+            OnEdited();
+    });
 }
 
-QString FindBar::Text() const { return FindEdit->text(); }
+QString FindBar::Text() const {
+    return FindEdit->text();
+}
 
-void FindBar::SetStatus(const QString& status) { FindStatus->setText(status); }
+void FindBar::SetStatus(const QString& status) {
+    FindStatus->setText(status);
+}
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FindEdit && event->type() == QEvent::KeyPress) {

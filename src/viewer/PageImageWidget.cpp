@@ -32,7 +32,9 @@ void PageImageWidget::PlaceAt(int32_t horzPosition, int32_t vertPosition) {
 namespace {
 
 // The picture keeps the pixels it shows for as long as any copy of it lives.
-void ReleasePixels(void* pixels) { delete static_cast<std::shared_ptr<const Dib>*>(pixels); }
+void ReleasePixels(void* pixels) {
+    delete static_cast<std::shared_ptr<const Dib>*>(pixels);
+}
 
 } // namespace
 
@@ -43,8 +45,8 @@ void PageImageWidget::SetPicture(std::shared_ptr<const Dib> pixels) {
         // Every pixel of a page bitmap is opaque, as the format asks.
         const Dib& dib = *pixels;
         picture_ = QImage(reinterpret_cast<const uchar*>(dib.Pixels.data()), dib.Width, dib.Height,
-                          static_cast<qsizetype>(dib.Width) * 4, QImage::Format_RGB32, ReleasePixels,
-                          new std::shared_ptr<const Dib>(std::move(pixels)));
+                          static_cast<qsizetype>(dib.Width) * 4, QImage::Format_RGB32,
+                          ReleasePixels, new std::shared_ptr<const Dib>(std::move(pixels)));
         picture_.setDevicePixelRatio(devicePixelRatioF());
     }
     update();

@@ -13,8 +13,8 @@ constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 QString PageSet(const QPrinter& printer) {
     QPrintEngine* engine = const_cast<QPrinter&>(printer).printEngine();
-    const QStringList options = engine ? engine->property(kCupsOptions).toStringList()
-                                       : QStringList();
+    const QStringList options =
+        engine ? engine->property(kCupsOptions).toStringList() : QStringList();
     for (qsizetype i = 0; i + 1 < options.size(); i += 2)
         if (options[i] == QStringLiteral("page-set"))
             return options[i + 1];
@@ -65,9 +65,9 @@ DialogPrintJob JobFromDialog(const QPrinter& printer, QPrinter::PrintRange range
             // Pages picked one by one, odd or even ones among them.
             for (const QPageRanges::Range& part : ranges) {
                 if (!odd && !even) {
-                    tokens.push_back(part.from == part.to
-                                         ? std::to_string(part.from)
-                                         : std::to_string(part.from) + "-" + std::to_string(part.to));
+                    tokens.push_back(part.from == part.to ? std::to_string(part.from)
+                                                          : std::to_string(part.from) + "-" +
+                                                                std::to_string(part.to));
                     continue;
                 }
                 for (int page = part.from; page <= part.to; ++page)

@@ -26,8 +26,7 @@ QString StateText(const std::string& state) {
 PrintJobProgress::PrintJobProgress(QWidget& window, TFilePrinter& printer,
                                    std::vector<QAction*> actions, QToolButton& printButton)
     : printer_(printer), dialog_(std::make_unique<QProgressDialog>(&window)),
-      actions_(std::move(actions)),
-      printButton_(printButton) {
+      actions_(std::move(actions)), printButton_(printButton) {
     dialog_->setObjectName(QStringLiteral("PrintProgress"));
     dialog_->setWindowTitle(QStringLiteral("Imprimindo"));
     dialog_->setCancelButtonText(QStringLiteral("Cancelar"));
@@ -45,16 +44,16 @@ PrintJobProgress::PrintJobProgress(QWidget& window, TFilePrinter& printer,
         Show(QStringLiteral("Imprimindo página %1 de %2").arg(printed).arg(total), printed - 1,
              total);
     };
-    previousWaiting_ = SetPrintJobWaiting({[this](const PrintJobStatus& status) {
-                                               if (status.Ended)
-                                                   return;
-                                               Show(QStringLiteral("Aguardando a impressora "
-                                                                   "\"%1\": %2")
-                                                        .arg(QString::fromStdString(status.Printer),
-                                                             StateText(status.State)),
-                                                    0, 0);
-                                           },
-                                           CurrentPrintJobWaiting().Limit});
+    previousWaiting_ = SetPrintJobWaiting(
+        {[this](const PrintJobStatus& status) {
+             if (status.Ended)
+                 return;
+             Show(QStringLiteral("Aguardando a impressora "
+                                 "\"%1\": %2")
+                      .arg(QString::fromStdString(status.Printer), StateText(status.State)),
+                  0, 0);
+         },
+         CurrentPrintJobWaiting().Limit});
 }
 
 PrintJobProgress::~PrintJobProgress() {

@@ -41,7 +41,9 @@ void QtUserInterface::ShowError(const std::string& text) {
     ShowBox(QMessageBox::Critical, text);
 }
 
-void QtUserInterface::ProcessMessages() { QCoreApplication::processEvents(); }
+void QtUserInterface::ProcessMessages() {
+    QCoreApplication::processEvents();
+}
 
 // Only the change between the two looks touches Qt's cursor stack, so the
 // stack stays balanced however often the same cursor is set.

@@ -16,8 +16,8 @@ namespace rpt {
 namespace {
 
 [[noreturn]] void CopyFailed(const QString& target, const QString& reason) {
-    const QString text = QStringLiteral("Não foi possível salvar o relatório em \"%1\": %2")
-                             .arg(target, reason);
+    const QString text =
+        QStringLiteral("Não foi possível salvar o relatório em \"%1\": %2").arg(target, reason);
     throw EStreamError(Utf8ToWindows1252(text.toStdString()));
 }
 
@@ -27,7 +27,8 @@ bool IsSameFile(const QString& first, const QString& second) {
     const QString firstPath = QFileInfo(first).canonicalFilePath();
     if (!firstPath.isEmpty() && firstPath == QFileInfo(second).canonicalFilePath())
         return true;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat(QFile::encodeName(first).constData(), &a) != 0 ||
         ::stat(QFile::encodeName(second).constData(), &b) != 0)
         return false;

@@ -20,16 +20,19 @@ ScrollBoxWidget::ScrollBoxWidget(TComponent* owner, QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     const uint32_t face = ColorToRGB(clBtnFace);
     QPalette colours = viewport()->palette();
-    colours.setColor(QPalette::Window,
-                     QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
+    colours.setColor(QPalette::Window, QColor(GetRValue(face), GetGValue(face), GetBValue(face)));
     viewport()->setPalette(colours);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
 }
 
-TColor ScrollBoxWidget::Color() const { return clBtnFace; }
+TColor ScrollBoxWidget::Color() const {
+    return clBtnFace;
+}
 
-int32_t ScrollBoxWidget::Border() const { return 2 * frameWidth(); }
+int32_t ScrollBoxWidget::Border() const {
+    return 2 * frameWidth();
+}
 
 int32_t ScrollBoxWidget::BarThickness() const {
     return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -124,7 +127,9 @@ void ScrollBoxWidget::resizeEvent(QResizeEvent* event) {
         OnResized();
 }
 
-void ScrollBoxWidget::scrollContentsBy(int, int) { PlaceImages(); }
+void ScrollBoxWidget::scrollContentsBy(int, int) {
+    PlaceImages();
+}
 
 void ScrollBoxWidget::wheelEvent(QWheelEvent* event) {
     if (!(event->modifiers() & Qt::ControlModifier)) {

@@ -1,7 +1,7 @@
 #include "viewer/ShownPageTexts.h"
 
-#include "gdi/ScrollBox.h"
 #include "base/UserInterface.h"
+#include "gdi/ScrollBox.h"
 #include "preview/TFilePreview.h"
 #include "preview/TTextExtractor.h"
 #include "preview/TextSelection.h"
@@ -66,8 +66,12 @@ const std::vector<PositionedText>& ShownPageTexts::Texts() {
     return texts_;
 }
 
-double ShownPageTexts::PixelsPerInchX() const { return preview_.XDPI * preview_.ZoomFactor / 100; }
-double ShownPageTexts::PixelsPerInchY() const { return preview_.YDPI * preview_.ZoomFactor / 100; }
+double ShownPageTexts::PixelsPerInchX() const {
+    return preview_.XDPI * preview_.ZoomFactor / 100;
+}
+double ShownPageTexts::PixelsPerInchY() const {
+    return preview_.YDPI * preview_.ZoomFactor / 100;
+}
 
 double ShownPageTexts::Ratio() const {
     const TImage* image = preview_.PageImage();
@@ -78,15 +82,19 @@ double ShownPageTexts::Ratio() const {
 // The sheet starts after the ruler strips, which the preview keeps as the
 // device offsets of the page it played.
 QPointF ShownPageTexts::ToBitmap(PagePoint point) const {
-    return {point.X * PixelsPerInchX() + preview_.DevOffsetX, point.Y * PixelsPerInchY() + preview_.DevOffsetY};
+    return {point.X * PixelsPerInchX() + preview_.DevOffsetX,
+            point.Y * PixelsPerInchY() + preview_.DevOffsetY};
 }
 
 PagePoint ShownPageTexts::FromBitmap(QPointF point) const {
     const double x = PixelsPerInchX(), y = PixelsPerInchY();
-    return {x > 0 ? (point.x() - preview_.DevOffsetX) / x : 0, y > 0 ? (point.y() - preview_.DevOffsetY) / y : 0};
+    return {x > 0 ? (point.x() - preview_.DevOffsetX) / x : 0,
+            y > 0 ? (point.y() - preview_.DevOffsetY) / y : 0};
 }
 
-QWidget* ShownPageTexts::Image() const { return dynamic_cast<QWidget*>(preview_.PageImage()); }
+QWidget* ShownPageTexts::Image() const {
+    return dynamic_cast<QWidget*>(preview_.PageImage());
+}
 
 QPointF ShownPageTexts::BitmapPoint(const QWidget& widget, QPointF point) const {
     QWidget* image = Image();
@@ -97,7 +105,8 @@ QPointF ShownPageTexts::BitmapPoint(const QWidget& widget, QPointF point) const 
 
 QPolygonF ShownPageTexts::Outline(const TextRun& run) {
     const std::vector<PositionedText>& texts = Texts();
-    if (run.Text >= texts.size() || run.End > texts[run.Text].CharacterStarts.size() || run.First >= run.End)
+    if (run.Text >= texts.size() || run.End > texts[run.Text].CharacterStarts.size() ||
+        run.First >= run.End)
         return {};
     QPolygonF outline;
     for (const PagePoint& corner : RunOutline(texts[run.Text], run.First, run.End))

@@ -30,8 +30,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
-#include <QWindow>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -117,7 +117,8 @@ QToolButton* TPreviewForm::SpeedButton(const char* name, int x, const QString& h
     // Speed buttons never take the focus, so a click leaves a field being
     // typed in as it is.
     button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QToolButton::clicked, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    connect(button, &QToolButton::clicked, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
     return button;
 }
 
@@ -165,14 +166,14 @@ void TPreviewForm::CreateToolbar() {
                                   Glyph::ZoomPageWidth, &TPreviewForm::SBZoomPageWidthClick);
     SBZoomPage = SpeedButton("SBZoomPage", 80, QStringLiteral("Zoom Página Inteira"),
                              Glyph::ZoomPage, &TPreviewForm::SBZoomPageClick);
-    SBPrevPage = SpeedButton("SBPrevPage", 104, QStringLiteral("Página anterior"),
-                             Glyph::PrevPage, &TPreviewForm::SBPrevPageClick);
-    SBNextPage = SpeedButton("SBNextPage", 128, QStringLiteral("Próxima Página"),
-                             Glyph::NextPage, &TPreviewForm::SBNextPageClick);
+    SBPrevPage = SpeedButton("SBPrevPage", 104, QStringLiteral("Página anterior"), Glyph::PrevPage,
+                             &TPreviewForm::SBPrevPageClick);
+    SBNextPage = SpeedButton("SBNextPage", 128, QStringLiteral("Próxima Página"), Glyph::NextPage,
+                             &TPreviewForm::SBNextPageClick);
     SBPrint = SpeedButton("SBPrint", 152, QStringLiteral("Imprimir"), Glyph::Print,
                           &TPreviewForm::SBPrintClick);
-    SBDone = SpeedButton("SBDone", 176, QStringLiteral("Sair"), Glyph::Done,
-                         &TPreviewForm::SBDoneClick);
+    SBDone =
+        SpeedButton("SBDone", 176, QStringLiteral("Sair"), Glyph::Done, &TPreviewForm::SBDoneClick);
     Label1 = Label("Label1", 216, 52, QStringLiteral("Zoom %"));
     ZoomEdit = EditField("ZoomEdit", 280, 57);
     Label2 = Label("Label2", 344, 45, QStringLiteral("Página"));
@@ -185,7 +186,8 @@ void TPreviewForm::CreateToolbar() {
 }
 
 void TPreviewForm::Connect(QAction* action, void (TPreviewForm::*handler)()) {
-    connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guarded([&] { (this->*handler)(); }); });
 }
 
 void TPreviewForm::CreateMenu() {
@@ -225,8 +227,8 @@ void TPreviewForm::CreateDialogs() {
     PrintDialog1->setFromTo(1, 1);
 
     auto fileDialog = [this](const char* name, QFileDialog::AcceptMode mode) {
-        QFileDialog* dialog = mode == QFileDialog::AcceptSave ? new SaveReportDialog(this)
-                                                              : new QFileDialog(this);
+        QFileDialog* dialog =
+            mode == QFileDialog::AcceptSave ? new SaveReportDialog(this) : new QFileDialog(this);
         dialog->setObjectName(QString::fromLatin1(name));
         dialog->setAcceptMode(mode);
         dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
@@ -325,13 +327,12 @@ void TPreviewForm::showEvent(QShowEvent* event) {
     // On a screen of another scale the page is played again at that
     // screen's resolution.
     if (QWindow* window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, [this] {
-            Guarded([this] { FilePreview1->RedrawPage(); });
-        });
+        connect(window, &QWindow::screenChanged, this,
+                [this] { Guarded([this] { FilePreview1->RedrawPage(); }); });
     // The preview starts once the window is on screen, so its page area has
     // its final size and an error box appears over the window.
-    QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormShow(); }); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
 }
 
 void TPreviewForm::closeEvent(QCloseEvent* event) {

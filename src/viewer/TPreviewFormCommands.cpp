@@ -30,10 +30,14 @@ QString ToQString(const std::string& fileName) {
     return QFile::decodeName(QByteArray::fromStdString(fileName));
 }
 
-std::string ToFileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string ToFileName(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 // The window's own messages, in the 8-bit code page the message boxes take.
-std::string Message(const QString& text) { return Utf8ToWindows1252(text.toStdString()); }
+std::string Message(const QString& text) {
+    return Utf8ToWindows1252(text.toStdString());
+}
 
 } // namespace
 
@@ -101,16 +105,28 @@ void TPreviewForm::WheelPastPageEdge(int direction) {
         ScrollBox1->SetVertPosition(direction > 0 ? 0 : std::numeric_limits<int32_t>::max());
 }
 
-void TPreviewForm::SBPrevPageClick() { FilePreview1->PrevPage(); }
-void TPreviewForm::SBNextPageClick() { FilePreview1->NextPage(); }
+void TPreviewForm::SBPrevPageClick() {
+    FilePreview1->PrevPage();
+}
+void TPreviewForm::SBNextPageClick() {
+    FilePreview1->NextPage();
+}
 
-void TPreviewForm::FirstPageClick() { FilePreview1->PrintPage(1); }
+void TPreviewForm::FirstPageClick() {
+    FilePreview1->PrintPage(1);
+}
 
 // The chain walk stops at the last page for any number past it.
-void TPreviewForm::LastPageClick() { FilePreview1->PrintPage(0xFFFF); }
+void TPreviewForm::LastPageClick() {
+    FilePreview1->PrintPage(0xFFFF);
+}
 
-void TPreviewForm::SBDoneClick() { close(); }
-void TPreviewForm::Encerrar1Click() { close(); }
+void TPreviewForm::SBDoneClick() {
+    close();
+}
+void TPreviewForm::Encerrar1Click() {
+    close();
+}
 
 bool TPreviewForm::ReportLoaded() {
     if (!FilePreview1->GetFileName().empty())
@@ -203,8 +219,9 @@ void TPreviewForm::Salvar1Click() {
 bool TPreviewForm::SaveTargetAllowed(const QString& target) {
     if (!IsSameFile(ToQString(FilePreview1->GetFileName()), target))
         return true;
-    UI().ShowMessage(Message(
-        QStringLiteral("O relatório não pode ser salvo sobre o próprio arquivo \"%1\".").arg(target)));
+    UI().ShowMessage(
+        Message(QStringLiteral("O relatório não pode ser salvo sobre o próprio arquivo \"%1\".")
+                    .arg(target)));
     return false;
 }
 
@@ -252,11 +269,21 @@ void TPreviewForm::ShowMarksLater() {
         Qt::QueuedConnection);
 }
 
-void TPreviewForm::FindClick() { finder_->Open(); }
-void TPreviewForm::FindNextClick() { finder_->Find(TextFinder::Direction::Forward); }
-void TPreviewForm::FindPreviousClick() { finder_->Find(TextFinder::Direction::Backward); }
-void TPreviewForm::SelectAllClick() { selector_->SelectPage(); }
-void TPreviewForm::CopyClick() { selector_->Copy(); }
+void TPreviewForm::FindClick() {
+    finder_->Open();
+}
+void TPreviewForm::FindNextClick() {
+    finder_->Find(TextFinder::Direction::Forward);
+}
+void TPreviewForm::FindPreviousClick() {
+    finder_->Find(TextFinder::Direction::Backward);
+}
+void TPreviewForm::SelectAllClick() {
+    selector_->SelectPage();
+}
+void TPreviewForm::CopyClick() {
+    selector_->Copy();
+}
 
 void TPreviewForm::EscapeClick() {
     if (!finder_->Escape())

@@ -22,7 +22,8 @@ constexpr int kStepMilliseconds = 25;
 
 } // namespace
 
-TextFinder::TextFinder(TFilePreview& preview, ShownPageTexts& texts, FindBar& bar, ScrollBoxWidget& box)
+TextFinder::TextFinder(TFilePreview& preview, ShownPageTexts& texts, FindBar& bar,
+                       ScrollBoxWidget& box)
     : preview_(preview), texts_(texts), bar_(bar), box_(box) {
     timer_.setInterval(0);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -101,8 +102,8 @@ void TextFinder::Find(Direction direction) {
         after = match_->Run;
     direction_ = direction;
     searchQuery_ = query;
-    search_ = std::make_unique<ReportTextSearch>(std::move(reader), query.toStdString(), preview_.CurrentPage,
-                                                 direction, after);
+    search_ = std::make_unique<ReportTextSearch>(std::move(reader), query.toStdString(),
+                                                 preview_.CurrentPage, direction, after);
     Step();
 }
 
@@ -186,8 +187,10 @@ void TextFinder::ScrollIntoView(const QPolygonF& outline) {
             return position;
         return static_cast<int32_t>(std::lround((from + to) / 2 - client / 2.0));
     };
-    box_.SetHorzPosition(placed(box_.HorzScrollBar().Position, box_.ClientWidth(), inBox.left(), inBox.right()));
-    box_.SetVertPosition(placed(box_.VertScrollBar().Position, box_.ClientHeight(), inBox.top(), inBox.bottom()));
+    box_.SetHorzPosition(
+        placed(box_.HorzScrollBar().Position, box_.ClientWidth(), inBox.left(), inBox.right()));
+    box_.SetVertPosition(
+        placed(box_.VertScrollBar().Position, box_.ClientHeight(), inBox.top(), inBox.bottom()));
 }
 
 } // namespace rpt

@@ -32,7 +32,8 @@ void TextSelector::Select(std::vector<TextRun> runs) {
     // the middle button, as Unix programs do.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!runs_.empty() && clipboard->supportsSelection())
-        clipboard->setText(QString::fromStdString(RunsAsText(texts_.Texts(), runs_)), QClipboard::Selection);
+        clipboard->setText(QString::fromStdString(RunsAsText(texts_.Texts(), runs_)),
+                           QClipboard::Selection);
 }
 
 void TextSelector::SelectPage() {
@@ -43,7 +44,8 @@ void TextSelector::SelectPage() {
 void TextSelector::Copy() {
     if (runs_.empty() || !preview_.Printing || page_ != preview_.CurrentPage)
         return;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(RunsAsText(texts_.Texts(), runs_)));
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(RunsAsText(texts_.Texts(), runs_)));
 }
 
 bool TextSelector::Escape() {
@@ -112,7 +114,9 @@ bool TextSelector::eventFilter(QObject* watched, QEvent* event) {
         pressed_ = true;
         dragging_ = false;
         pressedAt_ = mouse->position().toPoint();
-        Guarded([&] { anchor_ = texts_.FromBitmap(texts_.BitmapPoint(*box_.viewport(), mouse->position())); });
+        Guarded([&] {
+            anchor_ = texts_.FromBitmap(texts_.BitmapPoint(*box_.viewport(), mouse->position()));
+        });
         return true;
     }
     case QEvent::MouseMove: {

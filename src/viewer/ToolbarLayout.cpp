@@ -27,7 +27,9 @@ void ToolbarLayout::addItem(QLayoutItem* item) {
     invalidate();
 }
 
-int ToolbarLayout::count() const { return static_cast<int>(controls_.size()); }
+int ToolbarLayout::count() const {
+    return static_cast<int>(controls_.size());
+}
 
 QLayoutItem* ToolbarLayout::itemAt(int index) const {
     return index >= 0 && index < count() ? controls_[index].Item : nullptr;
@@ -109,7 +111,7 @@ int ToolbarLayout::Arrange(int width, bool apply) const {
     const int top = controls_.front().Design.top();
     int rowTop = top;
     int rowHeight = 0;
-    int x = 0;             // right end of the last control placed in this row
+    int x = 0; // right end of the last control placed in this row
     bool rowEmpty = true;
     std::vector<QRect> places(controls_.size());
     for (size_t first = 0; first < controls_.size();) {
@@ -131,9 +133,9 @@ int ToolbarLayout::Arrange(int width, bool apply) const {
             }
             return right;
         };
-        const int gap = first == 0 ? 0
-                                   : controls_[first].Design.left() -
-                                         controls_[first - 1].Design.right() - 1;
+        const int gap =
+            first == 0 ? 0
+                       : controls_[first].Design.left() - controls_[first - 1].Design.right() - 1;
         const bool firstRow = rowTop == top;
         int right = place(rowEmpty ? margin : x + gap, firstRow);
         if (!rowEmpty && right > width - margin) {

@@ -1,10 +1,10 @@
 #include "viewer/ViewerStartup.h"
 
 #include "device/SharedDevice.h"
+#include "preview/TFilePreview.h"
 #include "print/CupsPrinterDriver.h"
 #include "print/CupsPrinterProfile.h"
 #include "print/PrintOutputFile.h"
-#include "preview/TFilePreview.h"
 #include "viewer/QtUserInterface.h"
 #include "viewer/TPreviewForm.h"
 
@@ -59,7 +59,9 @@ void SetUpApplication() {
     SetOverwriteConsent(AskToReplace);
 }
 
-void UseCupsPrinters() { SetPrintingSystemFactory(CupsPrintingSystem); }
+void UseCupsPrinters() {
+    SetPrintingSystemFactory(CupsPrintingSystem);
+}
 
 std::unique_ptr<TPreviewForm> CreateMainForm(std::span<char* const> arguments) {
     auto form = std::make_unique<TPreviewForm>();

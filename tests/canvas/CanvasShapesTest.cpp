@@ -126,7 +126,8 @@ TEST(Bitmaps, KeepTheirPixelSizeAtEveryZoomAndCombineByTheRopFlag) {
     report.PrintBitmapRect(0, 0, 1, 1, bitmap);
     auto calls = report.Calls("StretchDIBits");
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].rfind("StretchDIBits(150, 150, 250, 200, 0, 0, 100, 50, ", 0), 0u) << calls[0];
+    EXPECT_EQ(calls[0].rfind("StretchDIBits(150, 150, 250, 200, 0, 0, 100, 50, ", 0), 0u)
+        << calls[0];
     EXPECT_EQ(calls[1].rfind("StretchDIBits(150, 150, 400, 175, ", 0), 0u) << calls[1];
     EXPECT_EQ(calls[2].rfind("StretchDIBits(0, 0, 150, 150, ", 0), 0u) << calls[2];
     EXPECT_NE(calls[0].find("$00CC0020"), std::string::npos) << calls[0];
@@ -142,7 +143,9 @@ TEST(Bitmaps, AnEnormousScaleOrPenStaysInsideTheCoordinateRange) {
     bitmap.SetSize(100, 50);
     report.PrintBitmap(1, 1, 1e12, 1e12, bitmap);
     ASSERT_EQ(report.Calls("StretchDIBits").size(), 1u);
-    EXPECT_EQ(report.Calls("StretchDIBits")[0].rfind("StretchDIBits(300, 300, 2147483647, 2147483647, ", 0), 0u)
+    EXPECT_EQ(report.Calls("StretchDIBits")[0].rfind(
+                  "StretchDIBits(300, 300, 2147483647, 2147483647, ", 0),
+              0u)
         << report.Calls("StretchDIBits")[0];
 
     report.GetCanvas().Pen().SetWidth(INT32_MAX);

@@ -32,7 +32,8 @@ TEST(WriteText, BaselineTextSitsOnePixelBelowTheCursor) {
     // 300 pixels per inch (not rounded to this device's whole pixels).
     ASSERT_TRUE(report.FontRecord.Handle);
     EXPECT_DOUBLE_EQ(report.CursorX, 1 + report.FontRecord.Handle->ExactTextWidth("abc") / 300.0);
-    EXPECT_NEAR(report.CursorX, 1 + report.FontRecord.Handle->TextExtent("abc").cx / 300.0, 0.5 / 300);
+    EXPECT_NEAR(report.CursorX, 1 + report.FontRecord.Handle->TextExtent("abc").cx / 300.0,
+                0.5 / 300);
 }
 
 TEST(WriteText, RightAndCentreHandXStraightToTheDevice) {
@@ -99,8 +100,9 @@ TEST(PrintBlock, LetterSpacesASingleWordAndSpreadsIt) {
     report.PrintBlock("ABC", 1, 2);
     auto texts = Texts(report);
     std::vector<std::string> words;
-    std::copy_if(texts.begin(), texts.end(), std::back_inserter(words),
-                 [](const std::string& t) { return t.find_first_not_of(' ') != std::string::npos; });
+    std::copy_if(texts.begin(), texts.end(), std::back_inserter(words), [](const std::string& t) {
+        return t.find_first_not_of(' ') != std::string::npos;
+    });
     EXPECT_EQ(words, (std::vector<std::string>{"A", "B", "C"}));
     // The last word ends at the block's right edge.
     EXPECT_NEAR(report.CursorX, 3, 1.0 / 300 * 2);

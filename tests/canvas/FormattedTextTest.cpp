@@ -1,7 +1,7 @@
 #include "RecordedReport.h"
 
-#include "engine/FormattedText.h"
 #include "base/Exceptions.h"
+#include "engine/FormattedText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@ using rpt::test::RecordedReport;
 
 namespace {
 
-const std::string kBold1 = "\x01" "B1\x04";
+const std::string kBold1 = "\x01"
+                           "B1\x04";
 
 struct TextRun {
     std::string text, codes;
@@ -41,15 +42,25 @@ public:
 
 TEST(SplitRun, CodesBelongToTheRunAfterThem) {
     EXPECT_EQ(Runs("ab" + kBold1 + "cd"), (std::vector<TextRun>{{"ab", ""}, {"cd", kBold1}}));
-    EXPECT_EQ(Runs(kBold1 + "\x01I1\x04" "x"),
+    EXPECT_EQ(Runs(kBold1 + "\x01I1\x04"
+                            "x"),
               (std::vector<TextRun>{{"x", kBold1 + "\x01I1\x04"}}));
     EXPECT_EQ(Runs("x" + kBold1), (std::vector<TextRun>{{"x", ""}, {"", kBold1}}));
-    EXPECT_EQ(Runs("a\x02\x03\x04" "b"), (std::vector<TextRun>{{"a\x02\x03\x04" "b", ""}}));
-    EXPECT_EQ(Runs("x\x01" "B1"), (std::vector<TextRun>{{"x", ""}, {"", "\x01" "B1"}}));
+    EXPECT_EQ(Runs("a\x02\x03\x04"
+                   "b"),
+              (std::vector<TextRun>{{"a\x02\x03\x04"
+                                     "b",
+                                     ""}}));
+    EXPECT_EQ(Runs("x\x01"
+                   "B1"),
+              (std::vector<TextRun>{{"x", ""},
+                                    {"", "\x01"
+                                         "B1"}}));
 }
 
 TEST(NextCommand, ReadsLettersAndArgumentsWithFillersDropped) {
-    const std::string codes = "\x01" "B1\x02N Ar\x03ial\x04\x01Z10\x04";
+    const std::string codes = "\x01"
+                              "B1\x02N Ar\x03ial\x04\x01Z10\x04";
     int32_t pos = 0;
     char letter;
     std::string arg;
@@ -71,21 +82,37 @@ TEST(ApplyFormatCodes, ChangesTheCurrentFont) {
         std::function<bool(const TFontRecord&)> holds;
         const char* what;
     } cases[] = {
-        {"\x01" "B1\x04", [](const TFontRecord& r) { return r.Bold; }, "B 1 sets bold"},
-        {"\x01" "B0\x04", [](const TFontRecord& r) { return !r.Bold; }, "B 0 clears"},
-        {"\x01" "B01\x04", [](const TFontRecord& r) { return !r.Bold; }, "B 01 clears"},
-        {"\x01" "B\x04", [](const TFontRecord& r) { return !r.Bold; }, "empty clears"},
-        {"\x01" "HF\x04", [](const TFontRecord& r) { return r.Pitch == 2; }, "H F is fixed"},
-        {"\x01" "HX\x04", [](const TFontRecord& r) { return r.Pitch == 0; }, "H X leaves it"},
-        {"\x01" "Z10\x04", [](const TFontRecord& r) { return std::abs(r.Size - 10) < 0.1; },
-         "Z 10 is ten points"},
+        {"\x01"
+         "B1\x04",
+         [](const TFontRecord& r) { return r.Bold; }, "B 1 sets bold"},
+        {"\x01"
+         "B0\x04",
+         [](const TFontRecord& r) { return !r.Bold; }, "B 0 clears"},
+        {"\x01"
+         "B01\x04",
+         [](const TFontRecord& r) { return !r.Bold; }, "B 01 clears"},
+        {"\x01"
+         "B\x04",
+         [](const TFontRecord& r) { return !r.Bold; }, "empty clears"},
+        {"\x01"
+         "HF\x04",
+         [](const TFontRecord& r) { return r.Pitch == 2; }, "H F is fixed"},
+        {"\x01"
+         "HX\x04",
+         [](const TFontRecord& r) { return r.Pitch == 0; }, "H X leaves it"},
+        {"\x01"
+         "Z10\x04",
+         [](const TFontRecord& r) { return std::abs(r.Size - 10) < 0.1; }, "Z 10 is ten points"},
         // A report read on another machine than the one that wrote it.
-        {"\x01" "Z20.5\x04", [](const TFontRecord& r) { return std::abs(r.Size - 20.5) < 0.2; },
-         "Z 20.5 with a point"},
-        {"\x01" "Z20,5\x04", [](const TFontRecord& r) { return std::abs(r.Size - 20.5) < 0.2; },
-         "Z 20,5 with a comma"},
-        {"\x01" "C255\x02r\x04", [](const TFontRecord& r) { return r.Color == 0; },
-         "r resets the colour"},
+        {"\x01"
+         "Z20.5\x04",
+         [](const TFontRecord& r) { return std::abs(r.Size - 20.5) < 0.2; }, "Z 20.5 with a point"},
+        {"\x01"
+         "Z20,5\x04",
+         [](const TFontRecord& r) { return std::abs(r.Size - 20.5) < 0.2; }, "Z 20,5 with a comma"},
+        {"\x01"
+         "C255\x02r\x04",
+         [](const TFontRecord& r) { return r.Color == 0; }, "r resets the colour"},
     };
     for (const Case& c : cases) {
         report.SetBold(false);
@@ -98,7 +125,10 @@ TEST(ApplyFormatCodes, ChangesTheCurrentFont) {
 TEST(ApplyFormatCodes, FullResetIsArialTwelvePoints) {
     RecordedReport report;
     report.Start();
-    report.ApplyFormatCodes("\x01" "NTimes New Roman\x02" "B1\x02" "C255\x04");
+    report.ApplyFormatCodes("\x01"
+                            "NTimes New Roman\x02"
+                            "B1\x02"
+                            "C255\x04");
     report.ApplyFormatCodes("\x01R\x04");
     TFontRecord record = report.GetFontRecord();
     EXPECT_EQ(record.Name, "Arial");
@@ -117,7 +147,10 @@ TEST(ApplyFormatCodes, ALongFaceNameIsCutToSixty) {
 TEST(ApplyFormatCodes, ABadNumberRaisesAndLeavesTheFont) {
     RecordedReport report;
     report.Start();
-    EXPECT_THROW(report.ApplyFormatCodes("\x01" "B1\x02" "Cred\x04"), EConvertError);
+    EXPECT_THROW(report.ApplyFormatCodes("\x01"
+                                         "B1\x02"
+                                         "Cred\x04"),
+                 EConvertError);
     EXPECT_FALSE(report.GetFontRecord().Bold);
     EXPECT_THROW(report.ApplyFormatCodes("\x01Z\x04"), EConvertError);
 }

@@ -12,13 +12,17 @@
 namespace rpt::test {
 namespace {
 
-ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+ProgramResult Rpt(const std::vector<std::string>& args) {
+    return RunProgram(RPT_EXE, args);
+}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-bool Exists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
+bool Exists(const std::string& path) {
+    return QFile::exists(QString::fromStdString(path));
+}
 
 std::string Read(const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -43,10 +47,12 @@ TEST_F(RptBatch, PdfWritesOneFilePerReportAndNamesTheOneThatFails) {
     for (const char* jobs : {"1", "3"}) {
         SCOPED_TRACE(jobs);
         QDir(QString::fromStdString(scratch_.Path("out"))).removeRecursively();
-        const ProgramResult result = Rpt({"pdf", "-j", jobs, "-o", scratch_.Path("out"), a_, broken_, b_});
+        const ProgramResult result =
+            Rpt({"pdf", "-j", jobs, "-o", scratch_.Path("out"), a_, broken_, b_});
         EXPECT_EQ(result.Status, 1);
         EXPECT_EQ(result.Out, "");
-        EXPECT_TRUE(Contains(result.Err, "rpt: pdf: " + broken_ + ": Unexpected header code found in report file."))
+        EXPECT_TRUE(Contains(result.Err, "rpt: pdf: " + broken_ +
+                                             ": Unexpected header code found in report file."))
             << result.Err;
         EXPECT_TRUE(Contains(result.Err, "1 of 3 reports failed")) << result.Err;
         EXPECT_EQ(InspectPdf(Out("a.pdf")).Pages, 2);
@@ -56,7 +62,8 @@ TEST_F(RptBatch, PdfWritesOneFilePerReportAndNamesTheOneThatFails) {
 }
 
 TEST_F(RptBatch, RenderAndTextWriteWhatTheirSingleFileFormsWrite) {
-    const ProgramResult render = Rpt({"render", "-o", scratch_.Path("out"), "-p", "all", "-z", "50", a_, b_});
+    const ProgramResult render =
+        Rpt({"render", "-o", scratch_.Path("out"), "-p", "all", "-z", "50", a_, b_});
     ASSERT_EQ(render.Status, 0) << render.Err;
     EXPECT_EQ(render.Err, "");
     for (const char* name : {"a-1.png", "a-2.png", "b-1.png", "b-2.png", "b-3.png"})
@@ -106,7 +113,8 @@ TEST_F(RptBatch, CommandLineFaultsStopBeforeAnyWork) {
         {{"pdf", "-o", scratch_.Path("out"), a_, b_, sameName}, "would both write"},
         {{"pdf", "-j", "0", "-o", scratch_.Path("out"), a_}, "is not a valid value for -j"},
         {{"text", "-o", scratch_.Path("out")}, "needs at least one report"},
-        {{"render", "-z", "500", "-o", scratch_.Path("out"), a_}, "is not a valid value for --zoom"},
+        {{"render", "-z", "500", "-o", scratch_.Path("out"), a_},
+         "is not a valid value for --zoom"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -119,9 +127,10 @@ TEST_F(RptBatch, CommandLineFaultsStopBeforeAnyWork) {
 }
 
 TEST_F(RptBatch, OnATerminalAProgressLineCountsReportsAndPages) {
-    const std::string command = std::string(RPT_EXE) + " pdf -o " + scratch_.Path("out") + " " + a_ + " " + b_;
-    const ProgramResult result = RunProgram("script", {"-qefc", command, "/dev/null"},
-                                            {{"QT_QPA_PLATFORM", "offscreen"}});
+    const std::string command =
+        std::string(RPT_EXE) + " pdf -o " + scratch_.Path("out") + " " + a_ + " " + b_;
+    const ProgramResult result =
+        RunProgram("script", {"-qefc", command, "/dev/null"}, {{"QT_QPA_PLATFORM", "offscreen"}});
     ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
     EXPECT_TRUE(Contains(result.Out, "pdf: 2/2 reports, 5/5 pages")) << result.Out;
     EXPECT_TRUE(Contains(result.Out, "pages/s")) << result.Out;

@@ -10,7 +10,9 @@ namespace {
 
 using fixture::Code;
 
-ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+ProgramResult Rpt(const std::vector<std::string>& args) {
+    return RunProgram(RPT_EXE, args);
+}
 
 // One page per entry, each text a left-aligned line; a row's cells share a line.
 fixture::Bytes Pages(const std::vector<std::vector<std::pair<float, std::string>>>& pages) {
@@ -33,11 +35,12 @@ fixture::Bytes Pages(const std::vector<std::vector<std::pair<float, std::string>
 class RptGrep : public ::testing::Test {
 protected:
     void SetUp() override {
-        clients_ = scratch_.Write("clients.rpt",
-                                  Pages({{{1, "Cliente"}, {3, "Cidade"}},
-                                         {{1, "Ana"}, {3, "S\xE3o Paulo"}, {1, "Bia"}, {3, "Recife"}}}));
+        clients_ = scratch_.Write(
+            "clients.rpt", Pages({{{1, "Cliente"}, {3, "Cidade"}},
+                                  {{1, "Ana"}, {3, "S\xE3o Paulo"}, {1, "Bia"}, {3, "Recife"}}}));
         invoices_ = scratch_.Write("invoices.rpt", Pages({{{1, "Nota 4711"}, {3, "SAO PAULO"}}}));
-        broken_ = scratch_.Write("broken.rpt", fixture::Bytes{'N', 'o', 't', ' ', 'a', ' ', 'r', 'p', 't'});
+        broken_ = scratch_.Write("broken.rpt",
+                                 fixture::Bytes{'N', 'o', 't', ' ', 'a', ' ', 'r', 'p', 't'});
     }
     ScratchDir scratch_;
     std::string clients_, invoices_, broken_;
@@ -47,8 +50,10 @@ TEST_F(RptGrep, PrintsFilePageAndLineOfEachMatch) {
     const ProgramResult plain = Rpt({"grep", "Paulo", clients_, invoices_});
     EXPECT_EQ(plain.Status, 0) << plain.Err;
     ASSERT_NE(plain.Out.find(clients_ + ":2:Ana"), std::string::npos) << plain.Out;
-    EXPECT_NE(plain.Out.find("S\xC3\xA3o Paulo\n"), std::string::npos) << "the row is one line: " << plain.Out;
-    EXPECT_EQ(plain.Out.find(invoices_), std::string::npos) << "case counts without -i: " << plain.Out;
+    EXPECT_NE(plain.Out.find("S\xC3\xA3o Paulo\n"), std::string::npos)
+        << "the row is one line: " << plain.Out;
+    EXPECT_EQ(plain.Out.find(invoices_), std::string::npos)
+        << "case counts without -i: " << plain.Out;
 
     struct Case {
         std::vector<std::string> args;
@@ -97,7 +102,8 @@ TEST_F(RptGrep, ABrokenReportIsReportedAndTheSearchGoesOn) {
     EXPECT_EQ(shared.Status, 2);
     EXPECT_EQ(shared.Out, counts);
     size_t reported = 0;
-    for (size_t at = shared.Err.find(broken_); at != std::string::npos; at = shared.Err.find(broken_, at + 1))
+    for (size_t at = shared.Err.find(broken_); at != std::string::npos;
+         at = shared.Err.find(broken_, at + 1))
         ++reported;
     EXPECT_EQ(reported, 20u) << shared.Err;
 
@@ -121,7 +127,8 @@ TEST_F(RptGrep, ALongReportIsSearchedInRunsOfPagesThatKeepTheirNumbers) {
     EXPECT_EQ(count.Status, 0) << count.Err;
     EXPECT_EQ(count.Out, book + ":1100\n");
     const ProgramResult late = Rpt({"grep", "-E", "Folha (1|777|1100)$", book, invoices_});
-    EXPECT_EQ(late.Out, book + ":1:Folha 1\n" + book + ":777:Folha 777\n" + book + ":1100:Folha 1100\n");
+    EXPECT_EQ(late.Out,
+              book + ":1:Folha 1\n" + book + ":777:Folha 777\n" + book + ":1100:Folha 1100\n");
     const ProgramResult range = Rpt({"grep", "-c", "-p", "480-1020", "Folha", book});
     EXPECT_EQ(range.Out, book + ":541\n");
     // Past the last page there are no lines, not the last page's again.

@@ -38,9 +38,8 @@ TEST(RptPdfImages, AnImageBlockIsInThePdf) {
     w.Header();
     w.BeginPage();
     // A colour per column: too many colours to become filled areas.
-    const auto bitmap = fixture::BmpFile(16, 8, 24, [](int32_t x, int32_t) {
-        return static_cast<uint32_t>(x) * 0x0F0F0Fu;
-    });
+    const auto bitmap = fixture::BmpFile(
+        16, 8, 24, [](int32_t x, int32_t) { return static_cast<uint32_t>(x) * 0x0F0F0Fu; });
     w.Command(Code::Image).ImageBlock(bitmap, "BMP", 1, 1, 3, 2);
     w.EndPage();
     const std::string report = scratch.Write("image.rpt", w.Finish());
@@ -60,8 +59,12 @@ TEST(RptPdfChains, ReverseOrderThroughAChainShorterThanItsHeader) {
     ReportWriter w(2018);
     w.Header({.totalPages = 7});
     for (int i = 1; i <= 5; ++i)
-        w.BeginPage().Command(Code::PrintLeft).Single(1).String("Record " + std::to_string(i))
-            .Single(1).EndPage();
+        w.BeginPage()
+            .Command(Code::PrintLeft)
+            .Single(1)
+            .String("Record " + std::to_string(i))
+            .Single(1)
+            .EndPage();
     const std::string report = scratch.Write("short.rpt", w.Finish());
     const std::string pdf = scratch.Path("short.pdf");
     const ProgramResult result = Rpt({"pdf", "-p", "all,r", report, pdf});

@@ -10,7 +10,9 @@
 namespace rpt::test {
 namespace {
 
-ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+ProgramResult Rpt(const std::vector<std::string>& args) {
+    return RunProgram(RPT_EXE, args);
+}
 
 QByteArray Head(const std::string& path, int bytes) {
     QFile file(QString::fromStdString(path));
@@ -24,8 +26,8 @@ TEST(RptRenderFormats, TheExtensionChoosesTheFormat) {
         const char* name;
         QByteArray magic;
         bool lossless;
-    } cases[] = {{"page.png", "\x89PNG", true},  {"page.ppm", "P6\n", true},
-                 {"page.PNM", "P6\n", true},      {"page.bmp", "BM", true},
+    } cases[] = {{"page.png", "\x89PNG", true},       {"page.ppm", "P6\n", true},
+                 {"page.PNM", "P6\n", true},          {"page.bmp", "BM", true},
                  {"page.jpg", "\xFF\xD8\xFF", false}, {"page.jpeg", "\xFF\xD8\xFF", false}};
     QImage first;
     for (const auto& c : cases) {
@@ -34,7 +36,8 @@ TEST(RptRenderFormats, TheExtensionChoosesTheFormat) {
         const ProgramResult result = Rpt({"render", report, output});
         ASSERT_EQ(result.Status, 0) << result.Err;
         EXPECT_EQ(Head(output, int(c.magic.size())), c.magic);
-        const QImage image = QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGB32);
+        const QImage image =
+            QImage(QString::fromStdString(output)).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(image.isNull());
         if (first.isNull())
             first = image;

@@ -15,7 +15,9 @@ namespace {
 
 using fixture::Code;
 
-ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+ProgramResult Rpt(const std::vector<std::string>& args) {
+    return RunProgram(RPT_EXE, args);
+}
 
 void Left(fixture::ReportWriter& w, float x, float y, const std::string& text) {
     w.Command(Code::PrintLeft).Single(y).String(text).Single(x);
@@ -100,7 +102,8 @@ TEST_F(RptTextPlaces, JsonGivesEachPagesTextsWithTheirPlaces) {
     const ProgramResult result = Rpt({"text", "--json", report_});
     ASSERT_EQ(result.Status, 0) << result.Err;
     QJsonParseError error{};
-    const QJsonArray pages = QJsonDocument::fromJson(QByteArray::fromStdString(result.Out), &error).array();
+    const QJsonArray pages =
+        QJsonDocument::fromJson(QByteArray::fromStdString(result.Out), &error).array();
     ASSERT_EQ(error.error, QJsonParseError::NoError) << result.Out;
     ASSERT_EQ(pages.size(), 2);
     ASSERT_EQ(pages[0].toArray().size(), 12);

@@ -17,9 +17,13 @@
 namespace rpt::test {
 namespace {
 
-ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+ProgramResult Rpt(const std::vector<std::string>& args) {
+    return RunProgram(RPT_EXE, args);
+}
 
-bool Exists(const std::string& path) { return QFile::exists(QString::fromStdString(path)); }
+bool Exists(const std::string& path) {
+    return QFile::exists(QString::fromStdString(path));
+}
 
 QString Read(const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -40,7 +44,9 @@ std::map<QString, QString> EntryKeys(const QString& text, const QString& group) 
     return keys;
 }
 
-int Gray(QRgb pixel) { return qGray(pixel); }
+int Gray(QRgb pixel) {
+    return qGray(pixel);
+}
 
 // Pixels darker than mid-grey: the page's text and lines, scaled down.
 int DarkPixels(const QImage& image) {
@@ -56,9 +62,11 @@ int DarkPixels(const QImage& image) {
 int DarkestEdge(const QImage& image) {
     int darkest = 255;
     for (int x = 0; x < image.width(); ++x)
-        darkest = std::min({darkest, Gray(image.pixel(x, 0)), Gray(image.pixel(x, image.height() - 1))});
+        darkest =
+            std::min({darkest, Gray(image.pixel(x, 0)), Gray(image.pixel(x, image.height() - 1))});
     for (int y = 0; y < image.height(); ++y)
-        darkest = std::min({darkest, Gray(image.pixel(0, y)), Gray(image.pixel(image.width() - 1, y))});
+        darkest =
+            std::min({darkest, Gray(image.pixel(0, y)), Gray(image.pixel(image.width() - 1, y))});
     return darkest;
 }
 
@@ -102,8 +110,9 @@ TEST_F(RptThumbnail, TheEntryRunsTheInstalledToolForTheReportType) {
     EXPECT_TRUE(Exists(prefix_ + "/bin/" + entry_["TryExec"].toStdString()));
     EXPECT_EQ(entry_["Exec"], "rpt render --size %s %i %o");
     // The type the installed MIME definition gives report files.
-    const QRegularExpressionMatch type = QRegularExpression(R"re(<mime-type type="([^"]+)")re")
-                                             .match(Read(prefix_ + "/share/mime/packages/rptview.xml"));
+    const QRegularExpressionMatch type =
+        QRegularExpression(R"re(<mime-type type="([^"]+)")re")
+            .match(Read(prefix_ + "/share/mime/packages/rptview.xml"));
     ASSERT_TRUE(type.hasMatch());
     EXPECT_EQ(entry_["MimeType"], type.captured(1) + ";");
 }
@@ -122,8 +131,9 @@ TEST_F(RptThumbnail, TheFirstPageAloneFitsIntoTheSquareTheFileManagerAsksFor) {
         QDir(QString::fromStdString(scratch_.Path("out"))).removeRecursively();
         QDir().mkpath(QString::fromStdString(scratch_.Path("out")));
         // A name with spaces and accents, as users give their reports.
-        const std::string report = scratch_.Write("Relat\xC3\xB3rio de vendas 2026.rpt",
-                                                  MultiPageReport({.Pages = 3, .Header = c.header}));
+        const std::string report =
+            scratch_.Write("Relat\xC3\xB3rio de vendas 2026.rpt",
+                           MultiPageReport({.Pages = 3, .Header = c.header}));
         const std::string output = scratch_.Path("out/gnome-thumbnail 7Q2X1Z.png");
 
         const ProgramResult result = RunEntry(c.size, report, output);
@@ -136,7 +146,8 @@ TEST_F(RptThumbnail, TheFirstPageAloneFitsIntoTheSquareTheFileManagerAsksFor) {
         EXPECT_LT(DarkPixels(picture), picture.width() * picture.height() / 10);
         EXPECT_GE(DarkestEdge(picture), 240) << "a frame surrounds the page";
         // One picture, of the first page only.
-        EXPECT_EQ(QDir(QString::fromStdString(scratch_.Path("out"))).entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(QDir(QString::fromStdString(scratch_.Path("out"))).entryList(QDir::Files).size(),
+                  1);
     }
 }
 
@@ -157,7 +168,8 @@ TEST_F(RptThumbnail, AReportThatCannotBeReadFailsWithoutAPicture) {
         EXPECT_NE(result.Err, "");
         EXPECT_FALSE(Exists(output));
     }
-    const ProgramResult missing = RunEntry("128", scratch_.Path("gone.rpt"), scratch_.Path("gone.png"));
+    const ProgramResult missing =
+        RunEntry("128", scratch_.Path("gone.rpt"), scratch_.Path("gone.png"));
     EXPECT_EQ(missing.Status, 1);
     EXPECT_FALSE(Exists(scratch_.Path("gone.png")));
 }

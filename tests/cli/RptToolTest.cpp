@@ -16,7 +16,9 @@ namespace {
 
 using fixture::Code;
 
-ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+ProgramResult Rpt(const std::vector<std::string>& args) {
+    return RunProgram(RPT_EXE, args);
+}
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -105,7 +107,11 @@ TEST_F(RptTool, TextDecodesEachStringWithItsFontsCodePage) {
     writer.Command(Code::PrintLeft).Single(1).String("\xB9\xE8").Single(3);
     writer.Command(Code::FontCharset).Byte(0);
     // A formatted string and a justified block are one text operation each.
-    writer.Command(Code::PrintLeft).Single(1).String("Total \x01" "B1\x04geral").Single(4);
+    writer.Command(Code::PrintLeft)
+        .Single(1)
+        .String("Total \x01"
+                "B1\x04geral")
+        .Single(4);
     writer.Command(Code::PrintBlock)
         .Single(3)
         .String("um par\xE1grafo justificado que passa de uma linha")
@@ -131,7 +137,8 @@ TEST_F(RptTool, RenderWritesThePageBitmapAsTheViewerShowsIt) {
     const ProgramResult all = Rpt({"render", "-p", "all", "-z", "50", report, pattern});
     ASSERT_EQ(all.Status, 0) << all.Err;
     for (int page = 1; page <= 3; ++page) {
-        const QImage image(QString::fromStdString(scratch_.Path("page" + std::to_string(page) + ".png")));
+        const QImage image(
+            QString::fromStdString(scratch_.Path("page" + std::to_string(page) + ".png")));
         ASSERT_FALSE(image.isNull()) << page;
         EXPECT_LT(image.width(), 836 / 2 + 10);
     }

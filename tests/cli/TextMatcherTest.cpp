@@ -38,19 +38,37 @@ TEST(TextMatcherTest, TheTextEveryMatchHoldsIsRequiredOnlyWhereItIs) {
 
     // Whatever is passed over, the answers are the expression's own.
     const std::vector<std::string> lines = {
-        "",           "cliente 42421", "Cliente 4242", "Nota 4711",   "Nota x",    "abbcd",
-        "abcd",       "xz",            "xyyz",         "yz",          "abcdef",    "]xyz",
-        "12 reais",   "a.txt",         "atxt",         "Folha 777",   "d",         "\\x",
-        "ax",         "S\xC3\xA3o Paulo",
+        "",
+        "cliente 42421",
+        "Cliente 4242",
+        "Nota 4711",
+        "Nota x",
+        "abbcd",
+        "abcd",
+        "xz",
+        "xyyz",
+        "yz",
+        "abcdef",
+        "]xyz",
+        "12 reais",
+        "a.txt",
+        "atxt",
+        "Folha 777",
+        "d",
+        "\\x",
+        "ax",
+        "S\xC3\xA3o Paulo",
     };
     for (const Case& c : cases) {
         if (c.syntax == PatternSyntax::Fixed)
             continue;
         const TextMatcher matcher(c.pattern, c.syntax, false);
-        const std::regex expression(c.pattern, (c.syntax == PatternSyntax::Extended ? std::regex::extended
-                                                                                      : std::regex::basic));
+        const std::regex expression(
+            c.pattern,
+            (c.syntax == PatternSyntax::Extended ? std::regex::extended : std::regex::basic));
         for (const std::string& line : lines)
-            EXPECT_EQ(matcher.Matches(line), std::regex_search(line, expression)) << c.pattern << " on " << line;
+            EXPECT_EQ(matcher.Matches(line), std::regex_search(line, expression))
+                << c.pattern << " on " << line;
     }
     const TextMatcher folded("s\xC3\xA3o PAULO [0-9]", PatternSyntax::Basic, true);
     EXPECT_TRUE(folded.Matches("Ana  SAO paulo 3"));

@@ -1,9 +1,9 @@
+#include "base/StringList.h"
 #include "device/EQuillet.h"
 #include "device/ShadeToColor.h"
 #include "device/TQLComponent.h"
 #include "device/TQLStringObject.h"
 #include "device/Translate.h"
-#include "base/StringList.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,9 @@ TEST(QuilletError, RaiseErrorCarriesTheMessageUnchanged) {
 // Puts the previous hook back on every path.
 class TranslateHookGuard {
 public:
-    explicit TranslateHookGuard(TTranslateProc hook) : saved_(TranslateProc) { TranslateProc = hook; }
+    explicit TranslateHookGuard(TTranslateProc hook) : saved_(TranslateProc) {
+        TranslateProc = hook;
+    }
     ~TranslateHookGuard() { TranslateProc = saved_; }
 
 private:
@@ -95,9 +97,8 @@ TEST(TranslateHook, DefaultAnswersTheTextUnchangedAndAnInstalledHookIsUsed) {
     EXPECT_EQ(TranslateProc, &DefaultTranslate);
     EXPECT_EQ(Translate("Printing page %p"), "Printing page %p");
     {
-        TranslateHookGuard guard([](const std::string& text, std::string& result) {
-            result = "[" + text + "]";
-        });
+        TranslateHookGuard guard(
+            [](const std::string& text, std::string& result) { result = "[" + text + "]"; });
         EXPECT_EQ(Translate("Preview"), "[Preview]");
     }
     EXPECT_EQ(Translate("Preview"), "Preview");

@@ -1,8 +1,8 @@
 #include "DeviceFixture.h"
 
+#include "base/UserInterface.h"
 #include "device/EQuillet.h"
 #include "fixture/RecordingUserInterface.h"
-#include "base/UserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +37,8 @@ TEST_F(PrintJob, BeginAndEndWithoutPagesMakesAnEmptyDocument) {
     fake.Device->EndJob();
     EXPECT_FALSE(fake.Device->Printing());
     EXPECT_EQ(fake.Device->State(), dsNone);
-    EXPECT_EQ(JobCalls(), (Calls{"CreateDC(Laser 1, LPT1:, orientation 1, copies 1)", "SetAbortProc",
-                                 "StartDoc(\"Monthly sales\", port)", "EndDoc"}));
+    EXPECT_EQ(JobCalls(), (Calls{"CreateDC(Laser 1, LPT1:, orientation 1, copies 1)",
+                                 "SetAbortProc", "StartDoc(\"Monthly sales\", port)", "EndDoc"}));
 }
 
 TEST_F(PrintJob, PagesAreBracketedAndASkippedPageStartsNothing) {

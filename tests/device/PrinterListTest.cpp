@@ -23,8 +23,8 @@ std::vector<std::string> Names(const TStringList& list) {
 TEST(PrinterList, ListsEachPortOfEachDeviceAndSkipsTheRenderingSubsystem) {
     FakeDevice fake;
     const TStringList& printers = fake.Device->Printers();
-    EXPECT_EQ(Names(printers),
-              (std::vector<std::string>{"Laser 1 on LPT1:", "Laser 1 on FILE:", "Inkjet on USB001"}));
+    EXPECT_EQ(Names(printers), (std::vector<std::string>{
+                                   "Laser 1 on LPT1:", "Laser 1 on FILE:", "Inkjet on USB001"}));
     const auto& item = static_cast<const TQLDeviceItem&>(*printers.Objects(1));
     EXPECT_EQ(item.DeviceName, "Laser 1");
     EXPECT_EQ(item.DriverName, "winspool");
@@ -89,7 +89,8 @@ TEST(PrinterList, ADeviceListOf896BytesIsReadAgainIntoALargerBuffer) {
         size_t lastLength;
         int reads;
     };
-    for (const Case c : {Case{55, 14, 1}, Case{56, 15, 2}, Case{119, 15, 2}, Case{120, 15, 3}, Case{130, 15, 3}}) {
+    for (const Case c :
+         {Case{55, 14, 1}, Case{56, 15, 2}, Case{119, 15, 2}, Case{120, 15, 3}, Case{130, 15, 3}}) {
         auto profile = std::make_unique<CountingProfile>(DeviceNames(c.count, c.lastLength));
         const CountingProfile& counting = *profile;
         TQLDevice device(std::move(profile), nullptr);
@@ -141,10 +142,8 @@ TEST_P(NextTokenTable, SplitsAtCommasSkippingLeadingSpacesOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, NextTokenTable,
     testing::Values(TokenCase{"winspool,LPT1:,FILE:", {"winspool", "LPT1:", "FILE:"}},
-                    TokenCase{"  drv ,  port", {"drv ", "port"}},
-                    TokenCase{"", {""}},
-                    TokenCase{"a,,b,", {"a", "", "b", ""}},
-                    TokenCase{"\tdrv", {"\tdrv"}}));
+                    TokenCase{"  drv ,  port", {"drv ", "port"}}, TokenCase{"", {""}},
+                    TokenCase{"a,,b,", {"a", "", "b", ""}}, TokenCase{"\tdrv", {"\tdrv"}}));
 
 TEST(DefaultPrinter, TheProfilesDefaultIsSelectedOnTheFirstIndexRead) {
     FakeDevice fake;
@@ -208,13 +207,10 @@ TEST_P(SelectPrinterTable, MatchesExactlyOrByContainedText) {
 INSTANTIATE_TEST_SUITE_P(
     Names, SelectPrinterTable,
     testing::Values(SelectCase{"Laser 1 on FILE:", true, true, 1},
-                    SelectCase{"Laser 1", true, true, 0},
-                    SelectCase{"laser 1", true, false, 2},
+                    SelectCase{"Laser 1", true, true, 0}, SelectCase{"laser 1", true, false, 2},
                     SelectCase{"Laser 1 on COM1:", true, false, 2},
-                    SelectCase{"laser", false, true, 0},
-                    SelectCase{"ON FILE", false, true, 1},
-                    SelectCase{"", false, false, 2},
-                    SelectCase{"", true, false, 2}));
+                    SelectCase{"laser", false, true, 0}, SelectCase{"ON FILE", false, true, 1},
+                    SelectCase{"", false, false, 2}, SelectCase{"", true, false, 2}));
 
 TEST(SelectPrinterIndex, IgnoresAnIndexPastTheListAndNegativeSelectsTheDefault) {
     FakeDevice fake;

@@ -6,8 +6,8 @@
 #include "device/TQLDevice.h"
 #include "engine/TBaseReport.h"
 #include "fixture/FakePrinter.h"
-#include "print/IniPrinterProfile.h"
 #include "gdi/RecordingDeviceContext.h"
+#include "print/IniPrinterProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ namespace rpt::test {
 // As "%g" writes it, with "." in every locale.
 inline std::string Num(double v) {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
     return std::string(buffer, end);
 }
 

@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
-#include "device/EQuillet.h"
 #include "base/Exceptions.h"
+#include "device/EQuillet.h"
 
 #include <cmath>
 
@@ -20,9 +20,9 @@ TEST_F(Conversions, InchesBecomePixelsRoundedHalfToEvenOnTheFullProduct) {
     EXPECT_EQ(report.InchToDevX(1.0), 300);
     EXPECT_EQ(report.UnitToDevY(0.5), 150);
     report.XDPI = report.YDPI = 96;
-    EXPECT_EQ(report.InchToDevX(1.0 / 64), 2);  // 1.5 pixels
-    EXPECT_EQ(report.InchToDevX(3.0 / 64), 4);  // 4.5 pixels
-    EXPECT_EQ(report.InchToDevY(5.0 / 64), 8);  // 7.5 pixels
+    EXPECT_EQ(report.InchToDevX(1.0 / 64), 2); // 1.5 pixels
+    EXPECT_EQ(report.InchToDevX(3.0 / 64), 4); // 4.5 pixels
+    EXPECT_EQ(report.InchToDevY(5.0 / 64), 8); // 7.5 pixels
     EXPECT_EQ(report.InchToDevX(-1.0 / 64), -2);
 }
 
@@ -86,8 +86,8 @@ TEST_F(Conversions, UnitsKindsSetTheirFactorAndOtherKindsKeepIt) {
 
 TEST_F(Conversions, AFactorNamesItsUnitsOnlyWhenItMatchesExactly) {
     TestReport report(nullptr);
-    const std::pair<double, uint8_t> factors[] = {
-        {72, unPoint}, {72.0001, unUser}, {25.4, unMM}, {2.54, unCM}, {1, unInch}, {3, unUser}};
+    const std::pair<double, uint8_t> factors[] = {{72, unPoint}, {72.0001, unUser}, {25.4, unMM},
+                                                  {2.54, unCM},  {1, unInch},       {3, unUser}};
     for (const auto& [factor, units] : factors) {
         report.SetUnitsFactor(factor);
         EXPECT_EQ(report.Units, units) << factor;
@@ -335,7 +335,6 @@ TEST_F(EngineWithPrinters, RecalculatingMetricsDuringAJobIsRefused) {
         EXPECT_EQ(e.Message(), "Invalid method call.  Quillet already printing.");
     }
 }
-
 
 } // namespace
 } // namespace rpt

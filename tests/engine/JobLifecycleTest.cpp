@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 
-#include "device/EQuillet.h"
 #include "base/Exceptions.h"
+#include "device/EQuillet.h"
 
 namespace rpt {
 namespace {
@@ -99,18 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
     Selections, PageSelectionTable,
     testing::Values(SelectionCase{"", {1, 9999}, {0, 10000}},
                     SelectionCase{"1-3,7", {1, 2, 3, 7}, {4, 6, 8}},
-                    SelectionCase{"EVEN", {2, 4, 100}, {1, 3}},
-                    SelectionCase{"e", {2, 4}, {1, 3}},
-                    SelectionCase{"odd,R", {1, 3, 5}, {2, 4}},
-                    SelectionCase{"a", {1, 77}, {}},
-                    SelectionCase{"-4", {1, 2, 4}, {5}},
-                    SelectionCase{"3-", {3, 4, 5000}, {1, 2}},
-                    SelectionCase{"7-", {7}, {3}},
-                    SelectionCase{"2-2", {2}, {1, 3}},
-                    SelectionCase{"4-2", {}, {2, 3, 4}},
-                    SelectionCase{",", {}, {1, 2}},
-                    SelectionCase{"R", {}, {1, 2}},
-                    SelectionCase{"5,bad", {5}, {}}));
+                    SelectionCase{"EVEN", {2, 4, 100}, {1, 3}}, SelectionCase{"e", {2, 4}, {1, 3}},
+                    SelectionCase{"odd,R", {1, 3, 5}, {2, 4}}, SelectionCase{"a", {1, 77}, {}},
+                    SelectionCase{"-4", {1, 2, 4}, {5}}, SelectionCase{"3-", {3, 4, 5000}, {1, 2}},
+                    SelectionCase{"7-", {7}, {3}}, SelectionCase{"2-2", {2}, {1, 3}},
+                    SelectionCase{"4-2", {}, {2, 3, 4}}, SelectionCase{",", {}, {1, 2}},
+                    SelectionCase{"R", {}, {1, 2}}, SelectionCase{"5,bad", {5}, {}}));
 
 TEST_F(JobGuards, ASelectionTokenThatIsNoNumberOrWordIsAConversionError) {
     TestReport report(nullptr);

@@ -1,10 +1,10 @@
 #include "EngineFixture.h"
 
-#include "engine/TTextControl.h"
-#include "fixture/RecordingUserInterface.h"
 #include "base/DateTime.h"
 #include "base/Exceptions.h"
 #include "base/UserInterface.h"
+#include "engine/TTextControl.h"
+#include "fixture/RecordingUserInterface.h"
 
 #include <QDate>
 #include <QLocale>
@@ -121,16 +121,15 @@ TEST_P(VariableMarkers, ABareEngineAnswersTheNameItself) {
 
 INSTANTIATE_TEST_SUITE_P(
     Markers, VariableMarkers,
-    testing::Values(
-        VariableCase{"Total: " + Variable("SUM") + "!", "Total: SUM!"},
-        // Without its closing byte the marker swallows the rest of the text.
-        VariableCase{std::string("a \xFD$QLCV\xFCNAME rest"), "a NAME rest"},
-        // Anything but the name start after the marker is deleted with it.
-        VariableCase{std::string("a\xFD$QLCVxb"), "ab"},
-        // A name start as the last character opens no name.
-        VariableCase{std::string("a\xFD$QLCV\xFC"), "a"},
-        VariableCase{std::string("a\xFD$QLCV"), "a"},
-        VariableCase{Variable("A") + Numbered(8) + Variable("B"), "A1B"}));
+    testing::Values(VariableCase{"Total: " + Variable("SUM") + "!", "Total: SUM!"},
+                    // Without its closing byte the marker swallows the rest of the text.
+                    VariableCase{std::string("a \xFD$QLCV\xFCNAME rest"), "a NAME rest"},
+                    // Anything but the name start after the marker is deleted with it.
+                    VariableCase{std::string("a\xFD$QLCVxb"), "ab"},
+                    // A name start as the last character opens no name.
+                    VariableCase{std::string("a\xFD$QLCV\xFC"), "a"},
+                    VariableCase{std::string("a\xFD$QLCV"), "a"},
+                    VariableCase{Variable("A") + Numbered(8) + Variable("B"), "A1B"}));
 
 TEST_F(Macros, AnUnknownVariableReadsEmptyInAnEngineThatKeepsVariables) {
     VariableReport report(nullptr);
@@ -195,10 +194,14 @@ TEST_F(Macros, ANumberedMarkerWithoutTwoPlainDigitsConvertsOrStandsForNothing) {
     const struct {
         std::string text, expanded;
     } cases[] = {
-        {marker + "+8|", "2|"},       {marker + "$A|", "12|"},
-        {"end " + marker + "8", "end 2"}, {marker + "-1|", "|"},
-        {marker + "x1|", "|"},        {marker + "1x|", "|"},
-        {"end " + marker, "end "},     {"end " + marker + "-", "end "},
+        {marker + "+8|", "2|"},
+        {marker + "$A|", "12|"},
+        {"end " + marker + "8", "end 2"},
+        {marker + "-1|", "|"},
+        {marker + "x1|", "|"},
+        {marker + "1x|", "|"},
+        {"end " + marker, "end "},
+        {"end " + marker + "-", "end "},
     };
     for (const auto& c : cases) {
         std::string text = c.text;

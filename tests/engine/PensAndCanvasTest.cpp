@@ -56,8 +56,7 @@ TEST_P(PenWidths, NegativeWidthsAreThicknessesAtTheDeviceResolution) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, PenWidths,
                          testing::Values(PenWidthCase{-1, 100, 3}, PenWidthCase{-10, 100, 30},
-                                         PenWidthCase{-10100, 100, 3},
-                                         PenWidthCase{-10030, 100, 1},
+                                         PenWidthCase{-10100, 100, 3}, PenWidthCase{-10030, 100, 1},
                                          PenWidthCase{-10001, 100, 1},
                                          PenWidthCase{-10000, 100, 30000},
                                          PenWidthCase{-10, 50, 15}, PenWidthCase{0, 100, 0},

@@ -24,8 +24,7 @@ TEST_F(TabCells, WithNoTabsNextTabDrawsNothingAndPrintTabPrintsAtTheCursor) {
 TEST_F(TabCells, PrintTabMovesToTheNextCellAtEveryTabCharacter) {
     TestReport report(nullptr);
     BeginJob(report);
-    report.SetTabs({TTabStop{0.5, 1, 3.0, 0.1}, TTabStop{4, 2, 3.0, 0.1},
-                    TTabStop{8, 0, 2.0, 0}});
+    report.SetTabs({TTabStop{0.5, 1, 3.0, 0.1}, TTabStop{4, 2, 3.0, 0.1}, TTabStop{8, 0, 2.0, 0}});
     report.PrintTab("Qty\tPrice\tTotal");
     EXPECT_EQ(report.Calls, (Calls{"PrintLeft(\"Qty\", 0.6)", "PrintRight(\"Price\", 6.9)",
                                    "PrintCenter(\"Total\", 9)"}));
@@ -73,9 +72,8 @@ TEST_F(TabCells, ACellDrawsItsShadingAndBordersAndPutsThePenBack) {
     cell.Shade = 50;
     report.SetTabs({cell});
     report.NextTab(kTabDefault, 0, -1, kTabDefault, kTabDefault);
-    EXPECT_EQ(report.Calls,
-              (Calls{"TabRectangle(1, 1.8, 3, 2.05)", "MoveTo(1, 2.05)", "LineTo(1, 1.8)",
-                     "MoveTo(1, 1.8)", "LineTo(3, 1.8)"}));
+    EXPECT_EQ(report.Calls, (Calls{"TabRectangle(1, 1.8, 3, 2.05)", "MoveTo(1, 2.05)",
+                                   "LineTo(1, 1.8)", "MoveTo(1, 1.8)", "LineTo(3, 1.8)"}));
     const TPen& pen = report.GetCanvas().Pen();
     EXPECT_EQ(pen.Color(), RGB(0, 0, 255));
     EXPECT_EQ(pen.Width(), 2);

@@ -48,7 +48,9 @@ std::unique_ptr<TBitmap> Load(const std::vector<uint8_t>& bytes) {
 }
 
 // Colour (0x00BBGGRR) of pixel x, y in the fixture's pictures.
-uint32_t Picture(int32_t x, int32_t y) { return (x + y) % 2 ? 0x000000FFu : 0x00FF0000u; }
+uint32_t Picture(int32_t x, int32_t y) {
+    return (x + y) % 2 ? 0x000000FFu : 0x00FF0000u;
+}
 
 TEST(Bitmap, DecodesEveryBitDepthTopRowFirst) {
     for (int bits : {1, 4, 8, 16, 24, 32}) {
@@ -59,7 +61,8 @@ TEST(Bitmap, DecodesEveryBitDepthTopRowFirst) {
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x) {
                 uint32_t expected = (x + y) % 2 ? 0xFFFF0000u : 0xFF0000FFu;
-                EXPECT_EQ(bitmap.Pixels().At(x, y), expected) << bits << " bits at " << x << "," << y;
+                EXPECT_EQ(bitmap.Pixels().At(x, y), expected)
+                    << bits << " bits at " << x << "," << y;
             }
     }
 }
@@ -200,7 +203,9 @@ TEST(Bitmap, MonochromeBitmapsHoldOnlyBlackAndWhite) {
     bitmap.Canvas().Brush().SetColor(RGB(200, 200, 0));
     bitmap.Canvas().FillRect(TRect{0, 0, 2, 1});
     EXPECT_EQ(bitmap.Pixels().At(0, 0), 0xFFFFFFFFu);
-    EXPECT_TRUE(Load(fixture::BmpFile(3, 3, 1, [](int32_t x, int32_t) { return x ? 0xFFFFFFu : 0u; }))->Monochrome());
+    EXPECT_TRUE(Load(fixture::BmpFile(3, 3, 1, [](int32_t x, int32_t) {
+                    return x ? 0xFFFFFFu : 0u;
+                }))->Monochrome());
 }
 
 TEST(Bitmap, DrawStretchesTheWholeBitmapOntoTheCanvas) {

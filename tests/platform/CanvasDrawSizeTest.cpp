@@ -1,8 +1,8 @@
+#include "MetafileMappedRecording.h"
 #include "gdi/Canvas.h"
-#include "metafile/Metafile.h"
 #include "gdi/Graphics.h"
 #include "gdi/RecordingDeviceContext.h"
-#include "MetafileMappedRecording.h"
+#include "metafile/Metafile.h"
 
 #include "fixture/BmpFile.h"
 #include "fixture/IcoFile.h"
@@ -18,8 +18,7 @@ namespace {
 
 using fixture::MetafileWriter;
 
-template <class Graphic>
-std::unique_ptr<Graphic> Load(const std::vector<uint8_t>& bytes) {
+template <class Graphic> std::unique_ptr<Graphic> Load(const std::vector<uint8_t>& bytes) {
     auto graphic = std::make_unique<Graphic>();
     TMemoryStream stream(bytes);
     graphic->LoadFromStream(stream);
@@ -49,9 +48,11 @@ TEST(CanvasDrawSize, MetafileKeepsItsPhysicalSizeOnEveryDevice) {
     auto enhanced = Load<TMetafile>(
         MetafileWriter::Emf(0, 0, 99, 49, 0, 0, 2540, 1270).Rectangle(0, 0, 100, 50).Bytes());
     for (const TMetafile* metafile : {placeable.get(), enhanced.get()}) {
-        EXPECT_EQ(DrawnAt(*metafile, 600), "IntersectClipRect(10, 20, 610, 320)\nRectangle(10, 20, 610, 320)\n")
+        EXPECT_EQ(DrawnAt(*metafile, 600),
+                  "IntersectClipRect(10, 20, 610, 320)\nRectangle(10, 20, 610, 320)\n")
             << (metafile->Enhanced() ? "enhanced" : "placeable");
-        EXPECT_EQ(DrawnAt(*metafile, 96), "IntersectClipRect(10, 20, 106, 68)\nRectangle(10, 20, 106, 68)\n")
+        EXPECT_EQ(DrawnAt(*metafile, 96),
+                  "IntersectClipRect(10, 20, 106, 68)\nRectangle(10, 20, 106, 68)\n")
             << (metafile->Enhanced() ? "enhanced" : "placeable");
     }
 }
@@ -62,7 +63,8 @@ TEST(CanvasDrawSize, MetafileWithoutPlaceableHeaderCountsItsUnitsAsScreenPixels)
                                      .SetWindowExt(192, 96)
                                      .Rectangle(0, 0, 192, 96)
                                      .Bytes());
-    EXPECT_EQ(DrawnAt(*plain, 600), "IntersectClipRect(10, 20, 1210, 620)\nRectangle(10, 20, 1210, 620)\n");
+    EXPECT_EQ(DrawnAt(*plain, 600),
+              "IntersectClipRect(10, 20, 1210, 620)\nRectangle(10, 20, 1210, 620)\n");
 }
 
 TEST(CanvasDrawSize, IconIsAsLargeOnPaperAsOnTheScreenAndBitmapKeepsItsPixels) {
@@ -70,7 +72,8 @@ TEST(CanvasDrawSize, IconIsAsLargeOnPaperAsOnTheScreenAndBitmapKeepsItsPixels) {
     EXPECT_EQ(DrawnAt(*icon, 600, "DrawIcon"), "DrawIcon(10, 20, 210, 220, 32x32)\n");
     EXPECT_EQ(DrawnAt(*icon, 96, "DrawIcon"), "DrawIcon(10, 20, 42, 52, 32x32)\n");
     auto bitmap = Load<TBitmap>(fixture::BmpFile(32, 16, 24));
-    EXPECT_NE(DrawnAt(*bitmap, 600, "StretchDIBits").find("(10, 20, 42, 36, 0, 0, 32, 16,"), std::string::npos)
+    EXPECT_NE(DrawnAt(*bitmap, 600, "StretchDIBits").find("(10, 20, 42, 36, 0, 0, 32, 16,"),
+              std::string::npos)
         << DrawnAt(*bitmap, 600, "StretchDIBits");
 }
 

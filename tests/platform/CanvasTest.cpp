@@ -1,7 +1,7 @@
 #include "gdi/Canvas.h"
+#include "base/TextCodec.h"
 #include "gdi/Graphics.h"
 #include "gdi/RecordingDeviceContext.h"
-#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +23,23 @@ TEST(Canvas, SelectsPenBrushAndFontLazilyBeforeItsOwnCalls) {
     canvas.Rectangle(1, 2, 3, 4);
     canvas.Refresh();
     canvas.LineTo(9, 9);
-    EXPECT_EQ(dc.Text(),
-              "SelectPen(psSolid, 3, #000000)\n"
-              "SetROP2(7)\n"
-              "SelectBrush(bsSolid, #FF0000)\n"
-              "SetBkColor(#FF0000)\n"
-              "SetBkMode(2)\n"
-              "Rectangle(1, 2, 3, 4)\n"
-              "Ellipse(5, 6, 7, 8)\n"
-              "SelectBrush(bsCross, #FF0000)\n"
-              "SetBkColor(#00FFFF)\n"
-              "SetBkMode(1)\n"
-              "Rectangle(1, 2, 3, 4)\n"
-              "SelectPen(psSolid, 3, #000000)\n"
-              "SetROP2(7)\n"
-              "SelectBrush(bsCross, #FF0000)\n"
-              "SetBkColor(#00FFFF)\n"
-              "SetBkMode(1)\n"
-              "LineTo(9, 9)\n");
+    EXPECT_EQ(dc.Text(), "SelectPen(psSolid, 3, #000000)\n"
+                         "SetROP2(7)\n"
+                         "SelectBrush(bsSolid, #FF0000)\n"
+                         "SetBkColor(#FF0000)\n"
+                         "SetBkMode(2)\n"
+                         "Rectangle(1, 2, 3, 4)\n"
+                         "Ellipse(5, 6, 7, 8)\n"
+                         "SelectBrush(bsCross, #FF0000)\n"
+                         "SetBkColor(#00FFFF)\n"
+                         "SetBkMode(1)\n"
+                         "Rectangle(1, 2, 3, 4)\n"
+                         "SelectPen(psSolid, 3, #000000)\n"
+                         "SetROP2(7)\n"
+                         "SelectBrush(bsCross, #FF0000)\n"
+                         "SetBkColor(#00FFFF)\n"
+                         "SetBkMode(1)\n"
+                         "LineTo(9, 9)\n");
 }
 
 TEST(Canvas, TextCallsSelectTheFontAndItsColour) {
@@ -57,7 +56,8 @@ TEST(Canvas, TextCallsSelectTheFontAndItsColour) {
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_EQ(fonts[0], "SelectFont(-42, 0, 0, 700, 1, 0, 0, 1, 0, \"Arial\")");
     EXPECT_EQ(dc.Calls("SetTextColor"), std::vector<std::string>{"SetTextColor(#000000)"});
-    EXPECT_EQ(dc.Calls("ExtTextOut"), std::vector<std::string>{"ExtTextOut(3, 4, 4, (0, 0, 50, 20), \"ab\")"});
+    EXPECT_EQ(dc.Calls("ExtTextOut"),
+              std::vector<std::string>{"ExtTextOut(3, 4, 4, (0, 0, 50, 20), \"ab\")"});
     canvas.Brush().SetStyle(bsSolid);
     canvas.TextRect(TRect{0, 0, 50, 20}, 3, 4, "ab");
     EXPECT_EQ(dc.Calls("ExtTextOut").back(), "ExtTextOut(3, 4, 6, (0, 0, 50, 20), \"ab\")");

@@ -1,7 +1,7 @@
 #include "base/Convert.h"
 #include "base/Exceptions.h"
-#include "print/PaperSizes.h"
 #include "fixture/ScopedLocale.h"
+#include "print/PaperSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,20 @@ TEST(StrictConversion, WholeNumbersMustBeTheWholeText) {
         const char* text;
         std::optional<int32_t> value;
     } cases[] = {
-        {"5", 5},           {"-12", -12},     {"+7", 7},          {"$1F", 31},
-        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN}, {"2147483648", std::nullopt},
-        {"", std::nullopt}, {" 5", std::nullopt}, {"5 ", std::nullopt}, {"1.0", std::nullopt},
-        {"12a", std::nullopt}, {"-", std::nullopt}, {"$", std::nullopt},
+        {"5", 5},
+        {"-12", -12},
+        {"+7", 7},
+        {"$1F", 31},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"1.0", std::nullopt},
+        {"12a", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TryStrToInt(c.text), c.value) << c.text;
@@ -35,19 +45,30 @@ private:
     fixture::ScopedLocale locale_{GetParam()};
 };
 
-INSTANTIATE_TEST_SUITE_P(Locales, NumbersInEveryLocale, testing::Values("C", "pt_BR.UTF-8"),
-                         [](const auto& info) {
-                             return std::string(info.param).substr(0, std::string(info.param).find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Locales, NumbersInEveryLocale, testing::Values("C", "pt_BR.UTF-8"), [](const auto& info) {
+        return std::string(info.param).substr(0, std::string(info.param).find('.'));
+    });
 
 TEST_P(NumbersInEveryLocale, FloatsTakeAPointAndNothingElse) {
     struct Case {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"150", 150.0}, {"150.5", 150.5}, {"-1", -1.0}, {".5", 0.5}, {"5.", 5.0}, {"1e2", 100.0},
-        {"150,5", std::nullopt}, {"", std::nullopt}, {".", std::nullopt}, {"1e", std::nullopt},
-        {"nan", std::nullopt}, {"inf", std::nullopt}, {" 1", std::nullopt}, {"1e999", std::nullopt},
+        {"150", 150.0},
+        {"150.5", 150.5},
+        {"-1", -1.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"1e2", 100.0},
+        {"150,5", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"1e", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {" 1", std::nullopt},
+        {"1e999", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TryStrToFloat(c.text), c.value) << c.text;

@@ -16,7 +16,7 @@ TEST(DateTime, DaysCountFromTheLastDaysOf1899) {
     int y = 0, m = 0, d = 0;
     DecodeDate(EncodeDate(2024, 2, 29) + 0.75, y, m, d);
     EXPECT_EQ((std::array{y, m, d}), (std::array{2024, 2, 29}));
-    EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 1)), 7); // a Saturday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2000, 1, 1)), 7);   // a Saturday
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 1); // a Sunday
 }
 
@@ -77,23 +77,23 @@ const double kAfternoon = EncodeTime(14, 5, 9, 30);
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, FormatDateTimeTable,
-    testing::Values(
-        FormatCase{"ddddd", kAfternoon, "3/7/2026", "07-03-2026"},
-        FormatCase{"dddddd", kAfternoon, "Saturday, March 7, 2026", "sábado, 7 de março de 2026"},
-        FormatCase{"mm/dd/yy", kAfternoon, "03/07/26", "03-07-26"},
-        FormatCase{"dd/mm/yy", kAfternoon, "07/03/26", "07-03-26"},
-        FormatCase{"t", kAfternoon, "2:05 PM", "14.05"},
-        FormatCase{"tt", kAfternoon, "2:05:09 PM", "14.05.09"},
-        FormatCase{"hh:nn ampm", kAfternoon, "02:05 PM", "02.05 tarde"},
-        FormatCase{"hh:nn ampm", 0.0, "12:00 AM", "12.00 manhã"},
-        FormatCase{"hh:nn ampm", 0.5, "12:00 PM", "12.00 tarde"},
-        FormatCase{"hh:nn", kAfternoon, "14:05", "14.05"},
-        FormatCase{"h:m:s.zzz", kAfternoon, "14:5:9.030", "14.5.9.030"},
-        FormatCase{"ddd mmm d yyyy", kAfternoon, "Sat Mar 7 2026", "Sat Mar 7 2026"},
-        FormatCase{"'dd' \"mm\" dd", kAfternoon, "dd mm 07", "dd mm 07"},
-        FormatCase{"h a/p am/pm", kAfternoon, "2 p pm", "2 p pm"},
-        FormatCase{"c", 0.0, "3/7/2026", "07-03-2026"},
-        FormatCase{"c", kAfternoon, "3/7/2026 2:05:09 PM", "07-03-2026 14.05.09"}));
+    testing::Values(FormatCase{"ddddd", kAfternoon, "3/7/2026", "07-03-2026"},
+                    FormatCase{"dddddd", kAfternoon, "Saturday, March 7, 2026",
+                               "sábado, 7 de março de 2026"},
+                    FormatCase{"mm/dd/yy", kAfternoon, "03/07/26", "03-07-26"},
+                    FormatCase{"dd/mm/yy", kAfternoon, "07/03/26", "07-03-26"},
+                    FormatCase{"t", kAfternoon, "2:05 PM", "14.05"},
+                    FormatCase{"tt", kAfternoon, "2:05:09 PM", "14.05.09"},
+                    FormatCase{"hh:nn ampm", kAfternoon, "02:05 PM", "02.05 tarde"},
+                    FormatCase{"hh:nn ampm", 0.0, "12:00 AM", "12.00 manhã"},
+                    FormatCase{"hh:nn ampm", 0.5, "12:00 PM", "12.00 tarde"},
+                    FormatCase{"hh:nn", kAfternoon, "14:05", "14.05"},
+                    FormatCase{"h:m:s.zzz", kAfternoon, "14:5:9.030", "14.5.9.030"},
+                    FormatCase{"ddd mmm d yyyy", kAfternoon, "Sat Mar 7 2026", "Sat Mar 7 2026"},
+                    FormatCase{"'dd' \"mm\" dd", kAfternoon, "dd mm 07", "dd mm 07"},
+                    FormatCase{"h a/p am/pm", kAfternoon, "2 p pm", "2 p pm"},
+                    FormatCase{"c", 0.0, "3/7/2026", "07-03-2026"},
+                    FormatCase{"c", kAfternoon, "3/7/2026 2:05:09 PM", "07-03-2026 14.05.09"}));
 
 TEST(FormatDateTime, APatternThatNamesItselfEndsInsteadOfRecursing) {
     FormatSettings fs;

@@ -12,7 +12,9 @@
 namespace rpt {
 namespace {
 
-uint8_t ByteAt(int64_t position) { return static_cast<uint8_t>(position * 7 + position / 251); }
+uint8_t ByteAt(int64_t position) {
+    return static_cast<uint8_t>(position * 7 + position / 251);
+}
 
 // A file larger than the read-ahead window, each byte telling its position.
 class FileStreamTest : public ::testing::Test {

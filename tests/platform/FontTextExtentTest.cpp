@@ -1,8 +1,8 @@
+#include "base/Rounding.h"
+#include "base/TextCodec.h"
 #include "gdi/Font.h"
 #include "gdi/FontImpl.h"
 #include "gdi/RasterDeviceContext.h"
-#include "base/Rounding.h"
-#include "base/TextCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +21,12 @@ TEST(FontTextExtent, EqualsTheWidthOfTheWholeDecodedString) {
         uint8_t CharSet;
     };
     const Case cases[] = {
-        {"Arial", ANSI_CHARSET},          {"Times New Roman", ANSI_CHARSET},
-        {"Courier New", ANSI_CHARSET},    {"Arial", EASTEUROPE_CHARSET},
-        {"Arial", RUSSIAN_CHARSET},       {"Times New Roman", GREEK_CHARSET},
-        {"Arial", TURKISH_CHARSET},       {"Arial", BALTIC_CHARSET},
-        {"Arial", ARABIC_CHARSET},        {"Arial", HEBREW_CHARSET},
-        {"Arial", THAI_CHARSET},          {"Arial", VIETNAMESE_CHARSET},
+        {"Arial", ANSI_CHARSET},       {"Times New Roman", ANSI_CHARSET},
+        {"Courier New", ANSI_CHARSET}, {"Arial", EASTEUROPE_CHARSET},
+        {"Arial", RUSSIAN_CHARSET},    {"Times New Roman", GREEK_CHARSET},
+        {"Arial", TURKISH_CHARSET},    {"Arial", BALTIC_CHARSET},
+        {"Arial", ARABIC_CHARSET},     {"Arial", HEBREW_CHARSET},
+        {"Arial", THAI_CHARSET},       {"Arial", VIETNAMESE_CHARSET},
     };
     for (const Case& c : cases)
         for (int32_t height : {-9, -13, -42, -83, 20})
@@ -58,7 +58,8 @@ TEST(FontTextExtent, EqualsTheWidthOfTheWholeDecodedString) {
 // glyphs take their design advances at the font's exact size, however the
 // height rounds to whole pixels on each device.
 TEST(FontTextExtent, ALineIsAsWideOnTheScreenAsOnPaper) {
-    const std::string line = "fim do per\xEDodo escolar. A ger\xEAncia recomenda manter os estoques de cal\xE7ados.";
+    const std::string line =
+        "fim do per\xEDodo escolar. A ger\xEAncia recomenda manter os estoques de cal\xE7ados.";
     for (const char* face : {"Arial", "Times New Roman", "Courier New"})
         for (double points : {7.0, 8.0, 10.0, 11.0, 12.0, 14.0}) {
             SCOPED_TRACE(std::string(face) + " " + std::to_string(points) + " pt");

@@ -38,8 +38,8 @@ std::vector<uint8_t> TwoByTwoIcon() {
         image.push_back(0);
         image.push_back(0);
     }
-    Put32(image, 0x00000000);        // bottom mask row: opaque
-    Put32(image, 0x00000080);        // top mask row: first pixel transparent
+    Put32(image, 0x00000000); // bottom mask row: opaque
+    Put32(image, 0x00000080); // top mask row: first pixel transparent
     return IconFile(image);
 }
 
@@ -79,7 +79,8 @@ TEST(Icon, DecodesTheImageWithItsMaskAndDrawsOverThePage) {
 
 TEST(Icon, MalformedIconsAreRefused) {
     std::vector<uint8_t> good = TwoByTwoIcon();
-    std::vector<std::vector<uint8_t>> cases = {{}, {0, 0, 1, 0}, std::vector<uint8_t>(good.begin(), good.begin() + 30)};
+    std::vector<std::vector<uint8_t>> cases = {
+        {}, {0, 0, 1, 0}, std::vector<uint8_t>(good.begin(), good.begin() + 30)};
     std::vector<uint8_t> badOffset = good;
     badOffset[18] = 0xFF;
     badOffset[19] = 0xFF;
@@ -88,8 +89,8 @@ TEST(Icon, MalformedIconsAreRefused) {
     noImages[4] = 0;
     cases.push_back(noImages);
     // A PNG image whose header claims the largest size there is.
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
-                                'I', 'H', 'D', 'R'};
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     png.insert(png.end(), 8, 0xFF);
     png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
     cases.push_back(IconFile(png));

@@ -1,5 +1,5 @@
-#include "fixture/MetafileWriter.h"
 #include "metafile/MetafileDib.h"
+#include "fixture/MetafileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +48,17 @@ std::vector<DibCase> Cases() {
         auto info = Header(3, 2, 1);
         Palette(info, {0x000000, 0xFFFFFF});
         // Bottom row stored first: bottom 1 0 1, top 0 1 0.
-        cases.push_back({"1 bit, bottom-up", info, {0xA0, 0, 0, 0, 0x40, 0, 0, 0},
-                         {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF}, true});
+        cases.push_back({"1 bit, bottom-up",
+                         info,
+                         {0xA0, 0, 0, 0, 0x40, 0, 0, 0},
+                         {0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000, 0xFFFFFF},
+                         true});
     }
     {
         auto info = Header(2, -1, 4, 0, 2);
         Palette(info, {0xFF0000, 0x00FF00});
-        cases.push_back({"4 bit, top-down, short palette", info, {0x10, 0, 0, 0},
-                         {0x00FF00, 0xFF0000}, false});
+        cases.push_back(
+            {"4 bit, top-down, short palette", info, {0x10, 0, 0, 0}, {0x00FF00, 0xFF0000}, false});
     }
     {
         auto info = Header(2, 1, 8, 0, 3);
@@ -65,7 +68,8 @@ std::vector<DibCase> Cases() {
     {
         auto info = Header(2, 1, 16);
         // 5-5-5: pure red, pure blue.
-        cases.push_back({"16 bit 5-5-5", info, {0x00, 0x7C, 0x1F, 0x00}, {0xFF0000, 0x0000FF}, true});
+        cases.push_back(
+            {"16 bit 5-5-5", info, {0x00, 0x7C, 0x1F, 0x00}, {0xFF0000, 0x0000FF}, true});
     }
     {
         auto info = Header(1, 1, 16, 3);
@@ -76,21 +80,31 @@ std::vector<DibCase> Cases() {
     }
     {
         auto info = Header(2, 1, 24);
-        cases.push_back({"24 bit", info, {0x01, 0x02, 0x03, 0xFF, 0xFF, 0xFF, 0, 0},
-                         {0x030201, 0xFFFFFF}, true});
+        cases.push_back({"24 bit",
+                         info,
+                         {0x01, 0x02, 0x03, 0xFF, 0xFF, 0xFF, 0, 0},
+                         {0x030201, 0xFFFFFF},
+                         true});
     }
     {
         auto info = Header(1, 2, 32);
-        cases.push_back({"32 bit", info, {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0},
-                         {0x605040, 0x302010}, true});
+        cases.push_back({"32 bit",
+                         info,
+                         {0x10, 0x20, 0x30, 0, 0x40, 0x50, 0x60, 0},
+                         {0x605040, 0x302010},
+                         true});
     }
     {
         auto info = Header(4, 2, 8, 1, 2);
         Palette(info, {0x000000, 0xFFFFFF});
-        // Bottom row: 4 x index 1; end of line; top row: literal 0 1 1 (padded), then 1 x 1; end of bitmap.
-        cases.push_back({"run-length 8 bit", info, {4, 1, 0, 0, 0, 3, 0, 1, 1, 0, 1, 1, 0, 1},
-                         {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
-                         true});
+        // Bottom row: 4 x index 1; end of line; top row: literal 0 1 1 (padded), then 1 x 1; end of
+        // bitmap.
+        cases.push_back(
+            {"run-length 8 bit",
+             info,
+             {4, 1, 0, 0, 0, 3, 0, 1, 1, 0, 1, 1, 0, 1},
+             {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+             true});
     }
     return cases;
 }

@@ -2,8 +2,8 @@
 // A recording context that also lists the shapes in device pixels, with the
 // world transform applied ("Rectangle(30, 40, 130, 100)"), so tests see where
 // a metafile's records land. Every call is still logged as the recording does.
-#include "gdi/RecordingDeviceContext.h"
 #include "base/Rounding.h"
+#include "gdi/RecordingDeviceContext.h"
 
 #include <string>
 #include <vector>

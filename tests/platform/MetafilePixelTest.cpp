@@ -1,8 +1,8 @@
 #include "fixture/MetafileWriter.h"
-#include "metafile/Metafile.h"
 #include "gdi/Canvas.h"
 #include "gdi/Graphics.h"
 #include "gdi/RasterDeviceContext.h"
+#include "metafile/Metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST_F(MetafilePixelTest, DrawingStaysInsideTheDestination) {
 TEST_F(MetafilePixelTest, AlphaBlendedBitmapIsComposedOverThePage) {
     using W = MetafileWriter;
     std::vector<uint8_t> params(16, 0);
-    for (uint32_t v : {10u, 10u, 20u, 10u, 0x01FF0000u, 0u, 0u})  // dest, blend, source origin
+    for (uint32_t v : {10u, 10u, 20u, 10u, 0x01FF0000u, 0u, 0u}) // dest, blend, source origin
         W::Put32(params, v);
     for (float f : {1.f, 0.f, 0.f, 1.f, 0.f, 0.f})
         W::PutFloat(params, f);

@@ -1,8 +1,8 @@
 #include "MetafileMappedRecording.h"
-#include "metafile/Metafile.h"
 #include "fixture/MetafileWriter.h"
 #include "gdi/Canvas.h"
 #include "gdi/Graphics.h"
+#include "metafile/Metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ void Play(const MetafileWriter& writer, DeviceContext& dc, const TRect& rect) {
     metafile->Draw(canvas, rect);
 }
 
-::testing::AssertionResult Contains(const std::vector<std::string>& lines, const std::string& line) {
+::testing::AssertionResult Contains(const std::vector<std::string>& lines,
+                                    const std::string& line) {
     if (std::find(lines.begin(), lines.end(), line) != lines.end())
         return ::testing::AssertionSuccess();
     auto failure = ::testing::AssertionFailure() << "no line \"" << line << "\" among:";
@@ -39,8 +40,9 @@ void Play(const MetafileWriter& writer, DeviceContext& dc, const TRect& rect) {
 }
 
 bool Logged(const RecordingDeviceContext& dc, std::string_view text) {
-    return std::any_of(dc.Log().begin(), dc.Log().end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(dc.Log().begin(), dc.Log().end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
 }
 
 // One picture of 1000 by 500 logical units in both formats: a rectangle and a
@@ -64,7 +66,8 @@ TEST(MetafilePlaybackTest, PictureIsMappedOntoTheDestinationInBothFormats) {
         EXPECT_TRUE(Contains(dc.Drawn(), "Rectangle(30, 40, 130, 100)"));
         // Text is placed in device pixels, its font scaled with the picture.
         EXPECT_TRUE(Contains(dc.Log(), "TextOut(30, 30, \"Hi\")"));
-        EXPECT_TRUE(Logged(dc, "SelectFont(-20, 0, 0, 400, 0, 0, 0, 0, 0, \"Arial\")")) << dc.Text();
+        EXPECT_TRUE(Logged(dc, "SelectFont(-20, 0, 0, 400, 0, 0, 0, 0, 0, \"Arial\")"))
+            << dc.Text();
     }
 }
 
@@ -120,18 +123,34 @@ TEST(MetafilePlaybackTest, WorldTransformsComposeWithThePageMapping) {
         {"scale and offset", base().SetWorldTransform(2, 0, 0, 2, 10, 5).Rectangle(0, 0, 10, 10),
          "Rectangle(10, 5, 30, 25)"},
         {"left multiply applies the new one first",
-         base().SetWorldTransform(2, 0, 0, 2, 0, 0).ModifyWorldTransform(1, 0, 0, 1, 5, 0, 2).Rectangle(0, 0, 10, 10),
+         base()
+             .SetWorldTransform(2, 0, 0, 2, 0, 0)
+             .ModifyWorldTransform(1, 0, 0, 1, 5, 0, 2)
+             .Rectangle(0, 0, 10, 10),
          "Rectangle(10, 0, 30, 20)"},
         {"right multiply applies it last",
-         base().SetWorldTransform(2, 0, 0, 2, 0, 0).ModifyWorldTransform(1, 0, 0, 1, 5, 0, 3).Rectangle(0, 0, 10, 10),
+         base()
+             .SetWorldTransform(2, 0, 0, 2, 0, 0)
+             .ModifyWorldTransform(1, 0, 0, 1, 5, 0, 3)
+             .Rectangle(0, 0, 10, 10),
          "Rectangle(5, 0, 25, 20)"},
-        {"identity", base().SetWorldTransform(2, 0, 0, 2, 9, 9).ModifyWorldTransform(0, 0, 0, 0, 0, 0, 1).Rectangle(0, 0, 10, 10),
+        {"identity",
+         base()
+             .SetWorldTransform(2, 0, 0, 2, 9, 9)
+             .ModifyWorldTransform(0, 0, 0, 0, 0, 0, 1)
+             .Rectangle(0, 0, 10, 10),
          "Rectangle(0, 0, 10, 10)"},
-        {"quarter turn", base().SetWorldTransform(0, 1, -1, 0, 50, 0).Polygon({{0, 0}, {10, 0}, {10, 20}}),
+        {"quarter turn",
+         base().SetWorldTransform(0, 1, -1, 0, 50, 0).Polygon({{0, 0}, {10, 0}, {10, 20}}),
          "Polygon[(50, 0), (50, 10), (30, 10)]"},
         {"window and viewport after the world",
-         base().SetMapMode(8).SetWindowOrg(100, 100).SetWindowExt(10, 10).SetViewportExt(20, 20)
-             .SetWorldTransform(1, 0, 0, 1, 100, 100).Rectangle(0, 0, 10, 10),
+         base()
+             .SetMapMode(8)
+             .SetWindowOrg(100, 100)
+             .SetWindowExt(10, 10)
+             .SetViewportExt(20, 20)
+             .SetWorldTransform(1, 0, 0, 1, 100, 100)
+             .Rectangle(0, 0, 10, 10),
          "Rectangle(0, 0, 20, 20)"},
         {"saved transform comes back",
          base().SaveDC().SetWorldTransform(3, 0, 0, 3, 0, 0).RestoreDC(-1).Rectangle(0, 0, 10, 10),
@@ -152,16 +171,29 @@ TEST(MetafilePlaybackTest, MapModesOfThe16BitFormat) {
         const char* expected;
     } cases[] = {
         // 300 dpi recording: 10 mm are 118 pixels, and y grows upwards.
-        {"low metric", MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100).SetMapMode(2).Rectangle(0, 0, 100, -100),
+        {"low metric",
+         MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100).SetMapMode(2).Rectangle(0, 0, 100, -100),
          "Rectangle(50, 50, 168, 168)"},
-        {"isotropic keeps the aspect", MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100).SetMapMode(7)
-             .SetWindowExt(100, 100).Rectangle(0, 0, 100, 100), "Rectangle(50, 50, 150, 150)"},
-        {"anisotropic stretches", MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100).SetMapMode(8)
-             .SetWindowExt(100, 100).Rectangle(0, 0, 100, 100), "Rectangle(50, 50, 250, 150)"},
-        {"text mode draws in pixels", MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100).SetMapMode(1)
-             .Rectangle(0, 0, 100, 100), "Rectangle(50, 50, 150, 150)"},
-        {"window origin", MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100).SetWindowOrg(50, 0)
-             .Rectangle(50, 0, 100, 100), "Rectangle(50, 50, 150, 150)"},
+        {"isotropic keeps the aspect",
+         MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100)
+             .SetMapMode(7)
+             .SetWindowExt(100, 100)
+             .Rectangle(0, 0, 100, 100),
+         "Rectangle(50, 50, 150, 150)"},
+        {"anisotropic stretches",
+         MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100)
+             .SetMapMode(8)
+             .SetWindowExt(100, 100)
+             .Rectangle(0, 0, 100, 100),
+         "Rectangle(50, 50, 250, 150)"},
+        {"text mode draws in pixels",
+         MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100).SetMapMode(1).Rectangle(0, 0, 100, 100),
+         "Rectangle(50, 50, 150, 150)"},
+        {"window origin",
+         MetafileWriter::PlaceableWmf(0, 0, 100, 100, 100)
+             .SetWindowOrg(50, 0)
+             .Rectangle(50, 0, 100, 100),
+         "Rectangle(50, 50, 150, 150)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,12 +205,12 @@ TEST(MetafilePlaybackTest, MapModesOfThe16BitFormat) {
 
 TEST(MetafilePlaybackTest, StockObjectsAreSelected) {
     auto w = MetafileWriter::Emf(0, 0, 9, 9, 0, 0, 254, 254)
-                 .SelectStockObject(8)  // null pen
-                 .SelectStockObject(4)  // black brush
+                 .SelectStockObject(8) // null pen
+                 .SelectStockObject(4) // black brush
                  .Rectangle(0, 0, 5, 5)
-                 .SelectStockObject(6)  // white pen
-                 .SelectStockObject(5)  // null brush
-                 .SelectStockObject(2)  // grey brush
+                 .SelectStockObject(6) // white pen
+                 .SelectStockObject(5) // null brush
+                 .SelectStockObject(2) // grey brush
                  .Rectangle(0, 0, 5, 5);
     MetafileMappedRecording dc;
     Play(w, dc, Rect(0, 0, 10, 10));
@@ -195,13 +227,13 @@ TEST(MetafilePlaybackTest, StockObjectsAreSelected) {
 
 TEST(MetafilePlaybackTest, ObjectsTakeTheLowestFreeSlotIn16BitFiles) {
     auto w = MetafileWriter::PlaceableWmf(0, 0, 10, 10, 96)
-                 .CreatePen(0, 0, 3, 0x0000FF)          // slot 0
-                 .CreateBrush(0, 2, 0x00FF00, 4)        // slot 1: cross hatch
+                 .CreatePen(0, 0, 3, 0x0000FF)   // slot 0
+                 .CreateBrush(0, 2, 0x00FF00, 4) // slot 1: cross hatch
                  .DeleteObject(0)
-                 .CreateBrush(0, 0, 0xFF0000)           // slot 0 again
+                 .CreateBrush(0, 0, 0xFF0000) // slot 0 again
                  .SelectObject(0)
                  .SelectObject(1)
-                 .SelectObject(7);                      // nothing there
+                 .SelectObject(7); // nothing there
     MetafileMappedRecording dc;
     Play(w, dc, Rect(0, 0, 10, 10));
     auto brushes = dc.Calls("SelectBrush");
@@ -216,7 +248,7 @@ TEST(MetafilePlaybackTest, ObjectsBeyondTheHeadersCountAreStillKept) {
                      .CreateBrush(0, 0, 0x00FF00)
                      .SelectObject(0)
                      .Bytes();
-    bytes[22 + 10] = 0;  // the header says the picture makes no objects
+    bytes[22 + 10] = 0; // the header says the picture makes no objects
     TMemoryStream stream(bytes);
     TMetafile metafile;
     metafile.LoadFromStream(stream);
@@ -266,9 +298,10 @@ TEST(MetafilePlaybackTest, PenWidthsFollowTheMapping) {
                  .Rectangle(0, 0, 10, 10);
     MetafileMappedRecording dc;
     Play(w, dc, Rect(0, 0, 100, 100));
-    std::vector<std::string> expected = {"SelectPen(psSolid, 0, #000000)", "SelectPen(psSolid, 5, #FF0000)",
-                                         "SelectPen(psSolid, 10, #FF0000)", "SelectPen(psSolid, 0, #00FF00)",
-                                         "SelectPen(psSolid, 1, #0000FF)"};
+    std::vector<std::string> expected = {
+        "SelectPen(psSolid, 0, #000000)", "SelectPen(psSolid, 5, #FF0000)",
+        "SelectPen(psSolid, 10, #FF0000)", "SelectPen(psSolid, 0, #00FF00)",
+        "SelectPen(psSolid, 1, #0000FF)"};
     EXPECT_EQ(dc.Calls("SelectPen"), expected);
 }
 
@@ -305,7 +338,9 @@ TEST(MetafilePlaybackTest, PathsAreFilledAndStrokedAsPolygons) {
     Play(w, dc, Rect(0, 0, 100, 100));
     // Nothing is drawn while the path is recorded.
     EXPECT_TRUE(dc.Calls("LineTo").empty()) << dc.Text();
-    EXPECT_TRUE(Contains(dc.Drawn(), "PolyPolygon[(10, 10), (50, 10), (50, 40), (60, 60), (70, 60), (70, 70), (60, 70)]"));
+    EXPECT_TRUE(Contains(
+        dc.Drawn(),
+        "PolyPolygon[(10, 10), (50, 10), (50, 40), (60, 60), (70, 60), (70, 70), (60, 70)]"));
     EXPECT_TRUE(Contains(dc.Drawn(), "Polyline[(0, 0), (5, 5)]"));
     EXPECT_TRUE(Contains(dc.Log(), "SelectPen(psClear, 0, #000000)")) << "the fill has no outline";
 }
@@ -327,12 +362,12 @@ TEST(MetafilePlaybackTest, EmbeddedBitmapsAreStretchedOntoTheirDestination) {
 TEST(MetafilePlaybackTest, HostileRecordsDrawNothingAndDoNotStopThePicture) {
     using W = MetafileWriter;
     std::vector<uint8_t> hugePolygon;
-    W::Put16(hugePolygon, 0x7FFF);  // points claimed, none present
+    W::Put16(hugePolygon, 0x7FFF); // points claimed, none present
     std::vector<uint8_t> hugePolyPolygon;
     W::Put16(hugePolyPolygon, 2);
     W::Put16(hugePolyPolygon, 0xFFFF);
     W::Put16(hugePolyPolygon, 0xFFFF);
-    std::vector<uint8_t> hugeDib;  // 16000 x 16000 pixels with no bits
+    std::vector<uint8_t> hugeDib; // 16000 x 16000 pixels with no bits
     W::Put32(hugeDib, 0x00CC0020);
     W::Put16(hugeDib, 0);
     for (int v : {100, 100, 0, 0, 10, 10, 0, 0})
@@ -351,8 +386,8 @@ TEST(MetafilePlaybackTest, HostileRecordsDrawNothingAndDoNotStopThePicture) {
                  .Record(0x0538, hugePolyPolygon)
                  .Record(0x0F43, hugeDib)
                  .Record(0x0521, hugeText)
-                 .Record(0x041B, {1, 0})  // rectangle with one parameter
-                 .Record(0x2222, {1, 2, 3, 4})  // unknown
+                 .Record(0x041B, {1, 0})       // rectangle with one parameter
+                 .Record(0x2222, {1, 2, 3, 4}) // unknown
                  .Rectangle(1, 2, 3, 4);
     MetafileMappedRecording dc;
     Play(w, dc, Rect(0, 0, 100, 100));
@@ -380,8 +415,9 @@ TEST(MetafilePlaybackTest, HostileEnhancedRecordsDrawNothing) {
     std::vector<uint8_t> text(16 + 12, 0);
     for (uint32_t v : {0u, 0u, 0x7FFFFFFFu, 76u, 0u, 0u, 0u, 0u, 0u, 0u})
         W::Put32(text, v);
-    std::vector<uint8_t> dib(16, 0);  // bitmap offsets beyond the record
-    for (uint32_t v : {0u, 0u, 0u, 0u, 2u, 2u, 0xFFFFFF00u, 40u, 80u, 16u, 0u, 0x00CC0020u, 10u, 10u})
+    std::vector<uint8_t> dib(16, 0); // bitmap offsets beyond the record
+    for (uint32_t v :
+         {0u, 0u, 0u, 0u, 2u, 2u, 0xFFFFFF00u, 40u, 80u, 16u, 0u, 0x00CC0020u, 10u, 10u})
         W::Put32(dib, v);
     auto w = W::Emf(0, 0, 99, 99, 0, 0, 2540, 2540)
                  .Record(8, polyPolygon)

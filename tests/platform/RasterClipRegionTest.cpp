@@ -57,7 +57,8 @@ TEST(RasterClipRegion, PenAndBrushGiveTheSamePixelsInsideAClipRegionAsWithout) {
                     const bool drawsNothing = rop == R2_NOP || (pen == psClear && brush == bsClear);
                     ASSERT_EQ(plain.Pixels == Background().Pixels, drawsNothing) << "rop " << rop;
                     ASSERT_EQ(plain.Pixels, Draw(d, true).Pixels)
-                        << "rop " << rop << " pen " << static_cast<int>(pen) << " brush " << static_cast<int>(brush) << " bk " << bkMode;
+                        << "rop " << rop << " pen " << static_cast<int>(pen) << " brush "
+                        << static_cast<int>(brush) << " bk " << bkMode;
                 }
 }
 

@@ -1,6 +1,6 @@
 #include "gdi/RasterDeviceContext.h"
-#include "gdi/FontImpl.h"
 #include "base/Rounding.h"
+#include "gdi/FontImpl.h"
 #include "gdi/RasterOperations.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace rpt {
 namespace {
@@ -127,10 +127,22 @@ TEST(RasterDeviceContext, EachBinaryRasterModeCombinesPenAndBackgroundBitwise) {
     const TColor pen = RGB(0x0F, 0xF0, 0xAA);
     const uint32_t p = 0x000FF0AAu, d = background;
     const RopCase cases[] = {
-        {R2_BLACK, 0}, {R2_NOTMERGEPEN, ~(p | d)}, {R2_MASKNOTPEN, ~p & d}, {R2_NOTCOPYPEN, ~p},
-        {R2_MASKPENNOT, p & ~d}, {R2_NOT, ~d}, {R2_XORPEN, p ^ d}, {R2_NOTMASKPEN, ~(p & d)},
-        {R2_MASKPEN, p & d}, {R2_NOTXORPEN, ~(p ^ d)}, {R2_NOP, d}, {R2_MERGENOTPEN, ~p | d},
-        {R2_COPYPEN, p}, {R2_MERGEPENNOT, p | ~d}, {R2_MERGEPEN, p | d}, {R2_WHITE, 0xFFFFFF},
+        {R2_BLACK, 0},
+        {R2_NOTMERGEPEN, ~(p | d)},
+        {R2_MASKNOTPEN, ~p & d},
+        {R2_NOTCOPYPEN, ~p},
+        {R2_MASKPENNOT, p & ~d},
+        {R2_NOT, ~d},
+        {R2_XORPEN, p ^ d},
+        {R2_NOTMASKPEN, ~(p & d)},
+        {R2_MASKPEN, p & d},
+        {R2_NOTXORPEN, ~(p ^ d)},
+        {R2_NOP, d},
+        {R2_MERGENOTPEN, ~p | d},
+        {R2_COPYPEN, p},
+        {R2_MERGEPENNOT, p | ~d},
+        {R2_MERGEPEN, p | d},
+        {R2_WHITE, 0xFFFFFF},
     };
     for (const RopCase& c : cases) {
         Dib dib(10, 10, 0xFF000000u | background);
@@ -167,12 +179,18 @@ TEST(RasterDeviceContext, HatchStylesPaintLinesAndGapsByBackgroundMode) {
         const char* Cell; // one 8x8 cell, '#' where the hatch line is
     };
     const Case cases[] = {
-        {bsHorizontal, "........\n........\n........\n........\n........\n........\n........\n########\n"},
-        {bsVertical, ".......#\n.......#\n.......#\n.......#\n.......#\n.......#\n.......#\n.......#\n"},
-        {bsFDiagonal, "#.......\n.#......\n..#.....\n...#....\n....#...\n.....#..\n......#.\n.......#\n"},
-        {bsBDiagonal, ".......#\n......#.\n.....#..\n....#...\n...#....\n..#.....\n.#......\n#.......\n"},
-        {bsCross, ".......#\n.......#\n.......#\n.......#\n.......#\n.......#\n.......#\n########\n"},
-        {bsDiagCross, "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n"},
+        {bsHorizontal,
+         "........\n........\n........\n........\n........\n........\n........\n########\n"},
+        {bsVertical,
+         ".......#\n.......#\n.......#\n.......#\n.......#\n.......#\n.......#\n.......#\n"},
+        {bsFDiagonal,
+         "#.......\n.#......\n..#.....\n...#....\n....#...\n.....#..\n......#.\n.......#\n"},
+        {bsBDiagonal,
+         ".......#\n......#.\n.....#..\n....#...\n...#....\n..#.....\n.#......\n#.......\n"},
+        {bsCross,
+         ".......#\n.......#\n.......#\n.......#\n.......#\n.......#\n.......#\n########\n"},
+        {bsDiagCross,
+         "#......#\n.#....#.\n..#..#..\n...##...\n...##...\n..#..#..\n.#....#.\n#......#\n"},
     };
     for (const Case& c : cases) {
         Dib transparent(16, 16);
@@ -227,7 +245,8 @@ TEST(RasterDeviceContext, FloodFillSurfaceAndBorder) {
     EXPECT_EQ(dib.At(0, 0), kBlack);
     EXPECT_EQ(dib.At(9, 9), kBlack);
     EXPECT_EQ(dib.At(4, 4), kRed);
-    EXPECT_FALSE(dc.ExtFloodFill(0, 0, clWhite, FLOODFILLSURFACE)) << "start pixel no longer matches";
+    EXPECT_FALSE(dc.ExtFloodFill(0, 0, clWhite, FLOODFILLSURFACE))
+        << "start pixel no longer matches";
     EXPECT_FALSE(dc.ExtFloodFill(50, 50, clWhite, FLOODFILLSURFACE)) << "outside the bitmap";
 }
 
@@ -331,7 +350,8 @@ TEST(RasterDeviceContext, DecodesTextWithTheFontsCharacterSet) {
     HFONT cyrillic = Arial(-20, 0, 204);
     EXPECT_EQ(western->impl().Decode("\xE3\xE9\xE7\xC7\xF5\x80").toStdString(), "ãéçÇõ€");
     EXPECT_EQ(cyrillic->impl().Decode("\xCF\xF0\xE8\xE2\xE5\xF2").toStdString(), "Привет");
-    EXPECT_EQ(western->TextExtent("\x80").cx, Round(western->impl().ExactWidth(QString::fromUtf8("€"))));
+    EXPECT_EQ(western->TextExtent("\x80").cx,
+              Round(western->impl().ExactWidth(QString::fromUtf8("€"))));
 }
 
 // Near the ends of the 32-bit range each drawing neither crashes nor hangs,
@@ -353,8 +373,10 @@ TEST(RasterDeviceContext, ExtremeCoordinatesDrawAsTheSameShapeWithinReach) {
         std::function<void(RasterDeviceContext&, Ends)> draw;
     };
     const Case cases[] = {
-        {"rectangle", psDash, [](RasterDeviceContext& dc, Ends e) { dc.Rectangle(e.lo, e.lo, e.hi, e.hi); }},
-        {"ellipse", psDash, [](RasterDeviceContext& dc, Ends e) { dc.Ellipse(e.lo, e.lo, e.hi, e.hi); }},
+        {"rectangle", psDash,
+         [](RasterDeviceContext& dc, Ends e) { dc.Rectangle(e.lo, e.lo, e.hi, e.hi); }},
+        {"ellipse", psDash,
+         [](RasterDeviceContext& dc, Ends e) { dc.Ellipse(e.lo, e.lo, e.hi, e.hi); }},
         {"round rectangle", psDash,
          [](RasterDeviceContext& dc, Ends e) { dc.RoundRect(e.lo, e.lo, e.hi, e.hi, e.hi, e.hi); }},
         {"pie", psSolid,
@@ -377,7 +399,8 @@ TEST(RasterDeviceContext, ExtremeCoordinatesDrawAsTheSameShapeWithinReach) {
          }},
         {"stretched bitmap", psSolid,
          [](RasterDeviceContext& dc, Ends e) {
-             dc.StretchDIBits(TRect{e.lo, e.lo, e.hi, e.hi}, TRect{0, 0, 1, 1}, Dib(1, 1, kBlack), SRCCOPY);
+             dc.StretchDIBits(TRect{e.lo, e.lo, e.hi, e.hi}, TRect{0, 0, 1, 1}, Dib(1, 1, kBlack),
+                              SRCCOPY);
          }},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-#include "gdi/RasterDeviceContext.h"
 #include "gdi/Font.h"
+#include "gdi/RasterDeviceContext.h"
 
 #include <gtest/gtest.h>
 

@@ -27,21 +27,20 @@ TEST(RecordingDeviceContext, WritesOneReadableLinePerDrawingCall) {
     dc.FillRect(TRect{0, 0, 2, 2}, LogBrush{bsSolid, clWhite, nullptr});
     dc.StretchDIBits(TRect{0, 0, 20, 10}, TRect{0, 0, 2, 1}, Dib(2, 1), SRCAND);
 
-    EXPECT_EQ(dc.Text(),
-              "SelectPen(psDash, 3, #123456)\n"
-              "SelectBrush(bsCross, #FF0000)\n"
-              "Rectangle(300, 300, 601, 601)\n"
-              "MoveTo(1, 2)\n"
-              "LineTo(3, 4)\n"
-              "Polygon([(0, 0), (10, 0), (5, 8)])\n"
-              "PolyPolygon([(0, 0), (10, 0), (5, 8)], [2, 1])\n"
-              "TextOut(10, 301, \"a\\\"b\\\\c\\xE3\")\n"
-              "ExtTextOut(5, 6, 4, (1, 2, 3, 4), \"x\")\n"
-              "ExtTextOut(5, 6, 0, null, \"\")\n"
-              "PatBlt(0, 0, 5, 5, $00F00021)\n"
-              "SetPixel(7, 8, $80000005)\n"
-              "FillRect(0, 0, 2, 2, bsSolid, #FFFFFF)\n"
-              "StretchDIBits(0, 0, 20, 10, 0, 0, 2, 1, 2x1, $008800C6)\n");
+    EXPECT_EQ(dc.Text(), "SelectPen(psDash, 3, #123456)\n"
+                         "SelectBrush(bsCross, #FF0000)\n"
+                         "Rectangle(300, 300, 601, 601)\n"
+                         "MoveTo(1, 2)\n"
+                         "LineTo(3, 4)\n"
+                         "Polygon([(0, 0), (10, 0), (5, 8)])\n"
+                         "PolyPolygon([(0, 0), (10, 0), (5, 8)], [2, 1])\n"
+                         "TextOut(10, 301, \"a\\\"b\\\\c\\xE3\")\n"
+                         "ExtTextOut(5, 6, 4, (1, 2, 3, 4), \"x\")\n"
+                         "ExtTextOut(5, 6, 0, null, \"\")\n"
+                         "PatBlt(0, 0, 5, 5, $00F00021)\n"
+                         "SetPixel(7, 8, $80000005)\n"
+                         "FillRect(0, 0, 2, 2, bsSolid, #FFFFFF)\n"
+                         "StretchDIBits(0, 0, 20, 10, 0, 0, 2, 1, 2x1, $008800C6)\n");
     EXPECT_EQ(dc.Calls("LineTo"), std::vector<std::string>{"LineTo(3, 4)"});
     EXPECT_TRUE(dc.Calls("Line").empty());
     dc.ClearLog();

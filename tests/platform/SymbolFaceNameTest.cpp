@@ -11,12 +11,18 @@ TEST(SymbolFaceName, NamesTheSymbolFacesWhateverTheirCase) {
         const char* Name;
         SymbolFace Face;
     } cases[] = {
-        {"Symbol", SymbolFace::Symbol},         {"SYMBOL", SymbolFace::Symbol},
-        {"wingdings", SymbolFace::Wingdings},   {"Wingdings 2", SymbolFace::Wingdings2},
-        {"wINGDINGS 3", SymbolFace::Wingdings3}, {"WebDings", SymbolFace::Webdings},
-        {"Wingdings2", SymbolFace::None},       {"Symbols", SymbolFace::None},
-        {"Sym", SymbolFace::None},              {"", SymbolFace::None},
-        {"Arial", SymbolFace::None},            {"S\xFDmbol", SymbolFace::None},
+        {"Symbol", SymbolFace::Symbol},
+        {"SYMBOL", SymbolFace::Symbol},
+        {"wingdings", SymbolFace::Wingdings},
+        {"Wingdings 2", SymbolFace::Wingdings2},
+        {"wINGDINGS 3", SymbolFace::Wingdings3},
+        {"WebDings", SymbolFace::Webdings},
+        {"Wingdings2", SymbolFace::None},
+        {"Symbols", SymbolFace::None},
+        {"Sym", SymbolFace::None},
+        {"", SymbolFace::None},
+        {"Arial", SymbolFace::None},
+        {"S\xFDmbol", SymbolFace::None},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SymbolFaceOf(c.Name), c.Face) << c.Name;

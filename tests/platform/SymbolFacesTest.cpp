@@ -1,6 +1,6 @@
+#include "gdi/SymbolFaces.h"
 #include "gdi/Font.h"
 #include "gdi/FontImpl.h"
-#include "gdi/SymbolFaces.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,8 @@ TEST(SymbolFaceText, EveryMappedCharacterHasAGlyphInTheDrawingFamily) {
         int mapped = 0;
         for (int byte = 0x20; byte <= 0xFF; ++byte) {
             const std::string bytes(1, static_cast<char>(byte));
-            const QString text = QString::fromStdString(SymbolTextToUtf8(bytes, SymbolFaceOf(face)));
+            const QString text =
+                QString::fromStdString(SymbolTextToUtf8(bytes, SymbolFaceOf(face)));
             const char32_t code = text.toUcs4().value(0);
             if (code == 0xF000u + static_cast<unsigned>(byte))
                 continue;

@@ -2,6 +2,8 @@
 // engine, and each page from the state a print job has there.
 #include "PagePreview.h"
 
+#include "base/Stream.h"
+#include "base/UserInterface.h"
 #include "device/EQuillet.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
@@ -9,11 +11,9 @@
 #include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/Graphics.h"
-#include "print/IniPrinterProfile.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Stream.h"
-#include "base/UserInterface.h"
 #include "preview/TFilePreview.h"
+#include "print/IniPrinterProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -151,15 +151,35 @@ TEST(PageStartState, APageLooksAsPrintedWhicheverPageWasShownBefore) {
         std::function<void(TFilePreview&)> steps;
     } orders[] = {
         {"1, 3", [](TFilePreview& p) { p.PrintPage(3); }},
-        {"2, 3", [](TFilePreview& p) { p.PrintPage(2); p.PrintPage(3); }},
-        {"4, 3", [](TFilePreview& p) { p.PrintPage(4); p.PrintPage(3); }},
-        {"3, back and forth", [](TFilePreview& p) {
-             p.PrintPage(3); p.PrevPage(); p.NextPage(); p.NextPage(); p.PrevPage();
+        {"2, 3",
+         [](TFilePreview& p) {
+             p.PrintPage(2);
+             p.PrintPage(3);
          }},
-        {"3 at zoom 50, then 100", [](TFilePreview& p) {
-             p.SetZoomFactor(50); p.PrintPage(3); p.SetZoomFactor(100);
+        {"4, 3",
+         [](TFilePreview& p) {
+             p.PrintPage(4);
+             p.PrintPage(3);
          }},
-        {"3 twice, as rpt render -p 3", [](TFilePreview& p) { p.PrintPage(3); p.PrintPage(3); }},
+        {"3, back and forth",
+         [](TFilePreview& p) {
+             p.PrintPage(3);
+             p.PrevPage();
+             p.NextPage();
+             p.NextPage();
+             p.PrevPage();
+         }},
+        {"3 at zoom 50, then 100",
+         [](TFilePreview& p) {
+             p.SetZoomFactor(50);
+             p.PrintPage(3);
+             p.SetZoomFactor(100);
+         }},
+        {"3 twice, as rpt render -p 3",
+         [](TFilePreview& p) {
+             p.PrintPage(3);
+             p.PrintPage(3);
+         }},
     };
     for (const Order& order : orders) {
         PagePreview p(report);

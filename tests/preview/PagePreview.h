@@ -2,10 +2,10 @@
 // The preview tests' harness: a preview over a report held in memory, on a
 // detached scroll box of the viewer's design size, with no margin, rulers or
 // shadow unless the setup or the test asks for them.
+#include "base/Stream.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/Graphics.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Stream.h"
 #include "preview/TFilePreview.h"
 
 #include <cstdint>

@@ -22,7 +22,7 @@ using namespace rpt::fixture;
 namespace {
 
 constexpr float kFontHeight = 0.25f; // inches: 24 pixels at 96 per inch and zoom 100
-constexpr double kDpi = 96;           // the preview's pixels per inch at zoom 100
+constexpr double kDpi = 96;          // the preview's pixels per inch at zoom 100
 
 struct Ink {
     int32_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
@@ -95,8 +95,10 @@ TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
         std::function<void(ReportWriter&)> body;
         std::string text;
     } cases[] = {
-        {"left", [](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, "Hamburg jpq"); }, "Hamburg jpq"},
-        {"centred", [](ReportWriter& w) { Text(w, Code::PrintCenter, 4, 2, "Centred"); }, "Centred"},
+        {"left", [](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, "Hamburg jpq"); },
+         "Hamburg jpq"},
+        {"centred", [](ReportWriter& w) { Text(w, Code::PrintCenter, 4, 2, "Centred"); },
+         "Centred"},
         {"right", [](ReportWriter& w) { Text(w, Code::PrintRight, 6, 2, "Right"); }, "Right"},
         {"italic overhang",
          [](ReportWriter& w) {
@@ -105,9 +107,17 @@ TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
          },
          "ffff"},
         {"formatted",
-         [](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, "plain \x01" "B1\x04" "bold"); }, "plain bold"},
+         [](ReportWriter& w) {
+             Text(w, Code::PrintLeft, 1, 2,
+                  "plain \x01"
+                  "B1\x04"
+                  "bold");
+         },
+         "plain bold"},
         {"justified",
-         [](ReportWriter& w) { w.Command(Code::PrintBlock).Single(2).String("Ham  Hamburg").Single(1).Single(4); },
+         [](ReportWriter& w) {
+             w.Command(Code::PrintBlock).Single(2).String("Ham  Hamburg").Single(1).Single(4);
+         },
          "Ham  Hamburg"},
         {"rotated 90",
          [](ReportWriter& w) {
@@ -129,7 +139,11 @@ TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
          "Slanted"},
         {"cell cutting its text",
          [](ReportWriter& w) {
-             w.Command(Code::TextRect).Rect(1, 1.7f, 1.6f, 2.1f).Single(1).Single(2).String("Clipped text");
+             w.Command(Code::TextRect)
+                 .Rect(1, 1.7f, 1.6f, 2.1f)
+                 .Single(1)
+                 .Single(2)
+                 .String("Clipped text");
          },
          "Clipped text"},
     };
@@ -163,16 +177,15 @@ TEST(PositionedText, CharactersStartWhereTheirGlyphsAreDrawn) {
     // Each prefix of a left-aligned text ends where the same prefix drawn
     // alone ends, so the start of character n is the width of the first n.
     const std::string text = "Wall Street 12";
-    const std::vector<PositionedText> whole = PlacedTexts(
-        OneTextReport([&](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, text); }));
+    const std::vector<PositionedText> whole =
+        PlacedTexts(OneTextReport([&](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, text); }));
     ASSERT_EQ(whole.size(), 1u);
     ASSERT_EQ(whole[0].CharacterStarts.size(), text.size());
     EXPECT_NEAR(whole[0].CharacterStarts[0].X, 1.0, 1 / kDpi);
     EXPECT_NEAR(whole[0].BaselineStart.Y, whole[0].CharacterStarts[5].Y, 1e-9);
     for (size_t n : {5u, 12u}) {
-        const PositionedText prefix = PlacedTexts(OneTextReport([&](ReportWriter& w) {
-            Text(w, Code::PrintLeft, 1, 2, text.substr(0, n));
-        }))[0];
+        const PositionedText prefix = PlacedTexts(OneTextReport(
+            [&](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, text.substr(0, n)); }))[0];
         EXPECT_NEAR(whole[0].CharacterStarts[n].X, prefix.BaselineEnd.X, 1.5 / kDpi) << n;
     }
 
@@ -245,7 +258,8 @@ TEST(PositionedText, PagesStartFromWhatThePagesBeforeLeaveInWhateverOrderTheyAre
             extractor.PageText(page);
             EXPECT_EQ(extractor.PlacedTexts().size(), 1u);
             if (!extractor.PlacedTexts().empty())
-                pages[page] = Read{extractor.PlacedTexts()[0].Font, extractor.PlacedTexts()[0].Size};
+                pages[page] =
+                    Read{extractor.PlacedTexts()[0].Font, extractor.PlacedTexts()[0].Size};
         }
         extractor.Finish();
         return pages;

@@ -2,11 +2,11 @@
 // nothing installed by its owner.
 #include "preview/TFilePreview.h"
 
+#include "base/Stream.h"
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/Graphics.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Stream.h"
 
 #include <gtest/gtest.h>
 

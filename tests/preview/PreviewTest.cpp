@@ -2,13 +2,13 @@
 
 #include "PagePreview.h"
 
+#include "base/Rounding.h"
+#include "base/UserInterface.h"
 #include "device/EQuillet.h"
 #include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/Graphics.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Rounding.h"
-#include "base/UserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -197,10 +197,11 @@ TEST(PreviewOptions, MonochromeAndShadowsRefuseEachOther) {
     preview.SetMonochrome(true);
     preview.SetShadowDepth(5);
     EXPECT_EQ(preview.ShadowDepth(), 0);
-    EXPECT_EQ(ui->Messages,
-              (std::vector<std::string>{
-                  "Monochrome not allowed while shadows are in effect.\rChange ShadowDepth to 0 first",
-                  "Shadows not allowed while monochrome in effect.\rChange Monochrome to false first"}));
+    EXPECT_EQ(
+        ui->Messages,
+        (std::vector<std::string>{
+            "Monochrome not allowed while shadows are in effect.\rChange ShadowDepth to 0 first",
+            "Shadows not allowed while monochrome in effect.\rChange Monochrome to false first"}));
 }
 
 TEST(PreviewStart, NeedsAScrollBox) {

@@ -5,10 +5,10 @@
 
 #include "PagePreview.h"
 
+#include "base/Rounding.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/Graphics.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Rounding.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,9 @@ Bytes TwoLinesPage(float gap) {
 }
 
 // The preview on a screen of the ratio, with the viewer's margin.
-PreviewSetup Scaled(double ratio) { return {.PixelRatio = ratio, .MarginPercent = 2.5}; }
+PreviewSetup Scaled(double ratio) {
+    return {.PixelRatio = ratio, .MarginPercent = 2.5};
+}
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
@@ -127,10 +129,12 @@ TEST(PreviewScreenScale, FrameAtRatioTwoIsTheUnscaledFrameAtTwiceTheResolution) 
         int32_t differing = 0;
         for (int32_t y = 0; y < scaled.Pixels().Height; ++y)
             for (int32_t x = 0; x < scaled.Pixels().Width; ++x) {
-                const bool labels = rulers != rtNone && ((y < 24 && x >= 40) || (x < 28 && y >= 40));
+                const bool labels =
+                    rulers != rtNone && ((y < 24 && x >= 40) || (x < 28 && y >= 40));
                 if (!labels && scaled.At(x, y) != plain.At(x / 2, y / 2) && ++differing < 5)
-                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << scaled.At(x, y)
-                                  << " where the unscaled frame has " << plain.At(x / 2, y / 2);
+                    ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex
+                                  << scaled.At(x, y) << " where the unscaled frame has "
+                                  << plain.At(x / 2, y / 2);
             }
         EXPECT_EQ(differing, 0);
     }

@@ -7,8 +7,8 @@
 #include "preview/TextQuery.h"
 #include "preview/TextSelection.h"
 
-#include "fixture/ReportWriter.h"
 #include "base/Stream.h"
+#include "fixture/ReportWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,9 @@ PositionedText Placed(const std::string& utf8, double x, double y) {
 
 TEST(TextQuery, MatchesWithoutCaseAndAccentsInReadingOrder) {
     // Played bottom line first; read from the top.
-    const std::vector<PositionedText> texts{
-        Placed("Recife", 3, 2), Placed("Ana", 1, 1), Placed("Cidade: S\xC3\xA3o Paulo", 3, 1),
-        Placed("SAO PAULO / s\xC3\xA3o paulo", 1, 2)};
+    const std::vector<PositionedText> texts{Placed("Recife", 3, 2), Placed("Ana", 1, 1),
+                                            Placed("Cidade: S\xC3\xA3o Paulo", 3, 1),
+                                            Placed("SAO PAULO / s\xC3\xA3o paulo", 1, 2)};
     struct Case {
         const char* query;
         std::vector<TextRun> runs;
@@ -67,14 +67,16 @@ TEST(TextQuery, MatchesWithoutCaseAndAccentsInReadingOrder) {
         SCOPED_TRACE(c.query);
         const TextQuery query(c.query);
         EXPECT_EQ(query.On(texts), c.runs);
-        EXPECT_EQ(query.In(texts[2].Text), std::string(c.query) == "sao paulo" || std::string(c.query) == "S\xC3\x83O");
+        EXPECT_EQ(query.In(texts[2].Text),
+                  std::string(c.query) == "sao paulo" || std::string(c.query) == "S\xC3\x83O");
     }
     EXPECT_TRUE(TextQuery("\xCC\x81").Empty()) << "an accent alone leaves nothing to find";
 }
 
 TEST(TextSelection, RectangleTakesTheCharactersItHoldsAndCopiesThemAsLines) {
     const std::vector<PositionedText> texts{Placed("Cliente", 1, 1), Placed("Cidade", 3, 1),
-                                            Placed("Ana", 1, 1.25), Placed("S\xC3\xA3o Paulo", 3, 1.25)};
+                                            Placed("Ana", 1, 1.25),
+                                            Placed("S\xC3\xA3o Paulo", 3, 1.25)};
     // The second column only, from above its first row to below its last.
     const auto column = RunsInRectangle(texts, {2.9, 0.8}, {4.5, 1.4});
     EXPECT_EQ(column, (std::vector<TextRun>{{1, 0, 6}, {3, 0, 9}}));
@@ -111,7 +113,8 @@ TEST(TextSelection, OutlineTurnsWithTheText) {
 
 // One page per entry, each entry's texts on lines of their own; the header
 // may claim another page count.
-Bytes Pages(const std::vector<std::vector<std::string>>& pages, std::optional<int16_t> claimed = std::nullopt) {
+Bytes Pages(const std::vector<std::vector<std::string>>& pages,
+            std::optional<int16_t> claimed = std::nullopt) {
     ReportWriter w(2018);
     ReportHeader header;
     header.totalPages = claimed;
@@ -199,7 +202,8 @@ TEST(ReportSearchOfAShortChain, EndsAtTheChainsLastPage) {
     reader->SetStreamMode(smUser);
     reader->Stream = &stream;
     ASSERT_TRUE(reader->Open());
-    for (auto direction : {ReportTextSearch::Direction::Forward, ReportTextSearch::Direction::Backward}) {
+    for (auto direction :
+         {ReportTextSearch::Direction::Forward, ReportTextSearch::Direction::Backward}) {
         ReportTextSearch missing(reader, "Eva", 2, direction, std::nullopt);
         int steps = 0;
         while (missing.Step() == ReportTextSearch::Status::Searching && steps < 100)

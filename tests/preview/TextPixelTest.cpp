@@ -4,11 +4,11 @@
 
 #include "PagePreview.h"
 
+#include "base/Rounding.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/FontImpl.h"
 #include "gdi/Graphics.h"
 #include "gdi/MemoryScrollBox.h"
-#include "base/Rounding.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -91,7 +91,6 @@ struct TextPreview : test::PagePreview {
         }
         return rows;
     }
-
 };
 
 // The expected characters, given as Unicode, drawn in the face and pixel

@@ -22,7 +22,8 @@ std::vector<std::pair<std::string, std::string>> NoScheduler(const ScratchDir& s
 
 TEST(RptPdfCommand, WritesTheReportAsPdfWithoutAnyPrinter) {
     ScratchDir scratch;
-    const std::string report = scratch.Write("r.rpt", MultiPageReport({.Pages = 3, .LandscapeAfterPage = 2}));
+    const std::string report =
+        scratch.Write("r.rpt", MultiPageReport({.Pages = 3, .LandscapeAfterPage = 2}));
     const std::string output = scratch.Path("r.pdf");
     const ProgramResult result = Rpt({"pdf", report, output}, NoScheduler(scratch));
     ASSERT_EQ(result.Status, 0) << result.Err;
@@ -45,8 +46,9 @@ TEST(RptPdfCommand, PageSelectionAndItsErrors) {
     const std::string nowhere = scratch.Path("relatório.pdf");
     const ProgramResult none = Rpt({"pdf", "-p", "9", report, nowhere});
     EXPECT_EQ(none.Status, 1);
-    EXPECT_NE(none.Err.find("No page of the report was selected; \"" + nowhere + "\" was not written."),
-              std::string::npos)
+    EXPECT_NE(
+        none.Err.find("No page of the report was selected; \"" + nowhere + "\" was not written."),
+        std::string::npos)
         << none.Err;
     EXPECT_FALSE(QFile::exists(QString::fromStdString(nowhere)));
 
@@ -163,7 +165,8 @@ TEST_F(RptPrintOnCups, ListsPrintersWithTheDefaultMarked) {
             Rpt({"printers"}, {{"CUPS_SERVER", server_->Socket()}, {variable, "Second"}});
         EXPECT_NE(chosen.Out.find("Second on " + server_->PrinterUri() + "  (default)"),
                   std::string::npos)
-            << variable << "\n" << chosen.Out;
+            << variable << "\n"
+            << chosen.Out;
     }
     EXPECT_NE(result.Out.find("collation:     yes"), std::string::npos) << result.Out;
 }
@@ -257,7 +260,8 @@ TEST_F(RptPrintOnCups, PaperThePrinterLacksIsReplacedByOneOfItsOwnAndSaidSo) {
         int mediaWidth, mediaLength;
     };
     const Case cases[] = {
-        {8, 2970, 4200, "has no A3 (297 x 420 mm) paper; the job is printed on Letter", 21590, 27940},
+        {8, 2970, 4200, "has no A3 (297 x 420 mm) paper; the job is printed on Letter", 21590,
+         27940},
         {39, 2794, 3778, "scaled to fit", 21590, 27940},
         {40, 2159, 3048, "the job is printed on Legal (216 x 356 mm).", 21590, 35560},
     };
@@ -267,7 +271,8 @@ TEST_F(RptPrintOnCups, PaperThePrinterLacksIsReplacedByOneOfItsOwnAndSaidSo) {
         contents.Header.paperSize = c.code;
         contents.Header.paperWidth = c.width;
         contents.Header.paperLength = c.length;
-        const ProgramResult result = Run({"print", scratch_.Write("r.rpt", MultiPageReport(contents))});
+        const ProgramResult result =
+            Run({"print", scratch_.Write("r.rpt", MultiPageReport(contents))});
         ASSERT_EQ(result.Status, 0) << c.code << result.Err;
         EXPECT_NE(result.Err.find(c.said), std::string::npos) << c.code << result.Err;
         const std::vector<ReceivedJob> jobs = server_->WaitForJobs(++printed);

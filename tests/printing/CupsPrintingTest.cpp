@@ -1,8 +1,8 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
-#include "print/CupsPrinterDriver.h"
 #include "print/CupsDestination.h"
 #include "print/CupsPrintJob.h"
+#include "print/CupsPrinterDriver.h"
 #include "print/CupsPrinterProfile.h"
 #include "print/PrintJobSink.h"
 #include "print/PrintOutputFile.h"
@@ -267,11 +267,13 @@ TEST_F(CupsPrintingTest, LandscapePageIsTurnedOntoThePaperWithoutAnOrientationOp
     // The scheduler turns the landscape page onto the queue's upright paper.
     EXPECT_EQ(pdf.PageSizes[1], "612 x 792");
     // Turned, not shrunk: the first word of page 2 runs down the sheet.
-    const std::string html = RunProgram("pdftotext", {"-f", "2", "-l", "2", "-bbox", job.Document, "-"}).Out;
+    const std::string html =
+        RunProgram("pdftotext", {"-f", "2", "-l", "2", "-bbox", job.Document, "-"}).Out;
     const size_t word = html.find("<word ");
     ASSERT_NE(word, std::string::npos) << html;
     auto number = [&](const char* key) {
-        return LeadingNumber(std::string_view(html).substr(html.find(key, word) + std::strlen(key)));
+        return LeadingNumber(
+            std::string_view(html).substr(html.find(key, word) + std::strlen(key)));
     };
     EXPECT_GT(number("yMax=\"") - number("yMin=\""), number("xMax=\"") - number("xMin=\""));
     EXPECT_GT(number("yMax=\"") - number("yMin=\""), 20.0) << "a 14-point word";
@@ -318,9 +320,11 @@ TEST_F(CupsPrintingTest, MonochromeOnlyPrinterAnswersTwoColours) {
 
 TEST_F(CupsPrintingTest, BinsNamedAsOnWindowsChooseThePrintersSource) {
     TQLDevice& device = SharedDevice();
-    const std::pair<const char*, int16_t> names[] = {
-        {"Manual Feed", 4}, {"Alimenta\xE7\xE3o manual", 4}, {"AUTOMATICALLY SELECT", 7},
-        {"Bypass Tray", 256}, {"Bandeja 2", 0}};
+    const std::pair<const char*, int16_t> names[] = {{"Manual Feed", 4},
+                                                     {"Alimenta\xE7\xE3o manual", 4},
+                                                     {"AUTOMATICALLY SELECT", 7},
+                                                     {"Bypass Tray", 256},
+                                                     {"Bandeja 2", 0}};
     for (const auto& [name, bin] : names) {
         device.DevMode()->dmDefaultSource = 0;
         EXPECT_EQ(device.SelectBin(name, false), bin != 0) << name;

@@ -28,8 +28,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::optional<std::string> FindProgram(const std::string& name) {
-    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin",
-                            "/usr/local/bin"}) {
+    for (const char* dir :
+         {"/usr/sbin", "/usr/bin", "/sbin", "/bin", "/usr/local/sbin", "/usr/local/bin"}) {
         const std::string path = std::string(dir) + "/" + name;
         if (access(path.c_str(), X_OK) == 0)
             return path;
@@ -121,9 +121,9 @@ CupsTestServer::CupsTestServer(bool duplex) : dir_(QDir::tempPath() + "/rpt-cups
 
     schedulerPort_ = FreePort();
     const std::string bus = root_ + "/dbus.sock";
-    dbus_ = Spawn({*FindProgram("dbus-daemon"), "--session", "--address=unix:path=" + bus,
-                   "--nofork"},
-                  {}, root_ + "/log/dbus.log");
+    dbus_ =
+        Spawn({*FindProgram("dbus-daemon"), "--session", "--address=unix:path=" + bus, "--nofork"},
+              {}, root_ + "/log/dbus.log");
     if (!WaitFor([&] { return ConnectsUnix(bus); }, std::chrono::seconds(5))) {
         failure_ = "the private message bus did not start";
         return;
@@ -142,10 +142,9 @@ CupsTestServer::CupsTestServer(bool duplex) : dir_(QDir::tempPath() + "/rpt-cups
                   "  </Limit>\n</Policy>\n");
     WriteText(root_ + "/cups-files.conf",
               "ServerRoot " + root_ + "\nRequestRoot " + root_ + "/spool\nCacheDir " + root_ +
-                  "/cache\nStateDir " + root_ + "/state\nTempDir " + root_ +
-                  "/tmp\nErrorLog " + root_ + "/log/error_log\nAccessLog " + root_ +
-                  "/log/access_log\nPageLog " + root_ +
-                  "/log/page_log\nSystemGroup root\nUser lp\n");
+                  "/cache\nStateDir " + root_ + "/state\nTempDir " + root_ + "/tmp\nErrorLog " +
+                  root_ + "/log/error_log\nAccessLog " + root_ + "/log/access_log\nPageLog " +
+                  root_ + "/log/page_log\nSystemGroup root\nUser lp\n");
     scheduler_ = Spawn({*FindProgram("cupsd"), "-f", "-c", root_ + "/cupsd.conf", "-s",
                         root_ + "/cups-files.conf"},
                        {}, root_ + "/log/cupsd.log");
@@ -185,11 +184,10 @@ int CupsTestServer::StartPrinter(const std::string& name, bool duplex, bool colo
         args.push_back("10,10");
     }
     for (const std::string& arg :
-         {std::string("-k"),
-          std::string("-r"), std::string("off"), std::string("-n"), std::string("localhost"),
-          std::string("-d"), root_ + "/ipp", std::string("-p"), std::to_string(port),
-          std::string("-f"), std::string("application/pdf"), std::string("-c"),
-          std::string("/bin/true"), name})
+         {std::string("-k"), std::string("-r"), std::string("off"), std::string("-n"),
+          std::string("localhost"), std::string("-d"), root_ + "/ipp", std::string("-p"),
+          std::to_string(port), std::string("-f"), std::string("application/pdf"),
+          std::string("-c"), std::string("/bin/true"), name})
         args.push_back(arg);
     pid = Spawn(args, {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + root_ + "/dbus.sock"},
                 root_ + "/log/ippeveprinter-" + std::to_string(port) + ".log");
@@ -232,8 +230,8 @@ void CupsTestServer::Stop(pid_t& pid) {
         return;
     kill(pid, SIGTERM);
     int status = 0;
-    const bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; },
-                               std::chrono::seconds(5));
+    const bool ended =
+        WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(5));
     if (!ended) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -251,7 +249,9 @@ bool CupsTestServer::Admin(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool CupsTestServer::AddQueue(const std::string& name) { return AddQueueOn(name, PrinterUri()); }
+bool CupsTestServer::AddQueue(const std::string& name) {
+    return AddQueueOn(name, PrinterUri());
+}
 
 bool CupsTestServer::AddRawQueue(const std::string& name, const std::string& uri) {
     return Admin({*FindProgram("lpadmin"), "-p", name, "-E", "-v", uri, "-m", "raw"});
@@ -314,12 +314,11 @@ std::vector<ReceivedJob> CupsTestServer::CompletedJobs() {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  PrinterUri().c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
-                 "completed");
-    static const char* const wanted[] = {"job-id", "job-name", "copies", "sides",
-                                         "multiple-document-handling", "media-col"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6,
-                  nullptr, wanted);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+    static const char* const wanted[] = {
+        "job-id", "job-name", "copies", "sides", "multiple-document-handling", "media-col"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 6, nullptr,
+                  wanted);
     ipp_t* response = cupsDoRequest(http, request, "/ipp/print");
     // Each job's attributes form one group; groups are split by separators.
     bool inJob = false;
@@ -349,9 +348,11 @@ std::vector<ReceivedJob> CupsTestServer::CompletedJobs() {
             ipp_attribute_t* size = ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION);
             ipp_t* dimensions = size ? ippGetCollection(size, 0) : nullptr;
             if (dimensions) {
-                if (ipp_attribute_t* x = ippFindAttribute(dimensions, "x-dimension", IPP_TAG_INTEGER))
+                if (ipp_attribute_t* x =
+                        ippFindAttribute(dimensions, "x-dimension", IPP_TAG_INTEGER))
                     job.MediaWidth = ippGetInteger(x, 0);
-                if (ipp_attribute_t* y = ippFindAttribute(dimensions, "y-dimension", IPP_TAG_INTEGER))
+                if (ipp_attribute_t* y =
+                        ippFindAttribute(dimensions, "y-dimension", IPP_TAG_INTEGER))
                     job.MediaLength = ippGetInteger(y, 0);
             }
         }
@@ -360,8 +361,7 @@ std::vector<ReceivedJob> CupsTestServer::CompletedJobs() {
     httpClose(http);
     const QDir spool(QString::fromStdString(root_ + "/ipp"));
     for (ReceivedJob& job : jobs) {
-        const QStringList kept =
-            spool.entryList({QString::number(job.Id) + "-*.pdf"}, QDir::Files);
+        const QStringList kept = spool.entryList({QString::number(job.Id) + "-*.pdf"}, QDir::Files);
         if (!kept.isEmpty())
             job.Document = spool.filePath(kept.front()).toStdString();
     }
@@ -376,9 +376,11 @@ std::string CupsTestServer::SchedulerJobValue(int jobId, const std::string& name
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
     ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
     std::string value;
-    ipp_attribute_t* attr = response ? ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO) : nullptr;
+    ipp_attribute_t* attr =
+        response ? ippFindAttribute(response, name.c_str(), IPP_TAG_ZERO) : nullptr;
     if (!attr && response)
-        if (ipp_attribute_t* media = ippFindAttribute(response, "media-col", IPP_TAG_BEGIN_COLLECTION))
+        if (ipp_attribute_t* media =
+                ippFindAttribute(response, "media-col", IPP_TAG_BEGIN_COLLECTION))
             attr = ippFindAttribute(ippGetCollection(media, 0), name.c_str(), IPP_TAG_ZERO);
     if (const char* text = attr ? ippGetString(attr, 0, nullptr) : nullptr)
         value = text;

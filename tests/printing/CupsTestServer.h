@@ -25,7 +25,7 @@ struct ReceivedJob {
     std::string Collation; // multiple-document-handling
     int MediaWidth = 0;    // hundredths of a millimetre, from media-col
     int MediaLength = 0;
-    std::string Document;  // the kept document's path, empty when none
+    std::string Document; // the kept document's path, empty when none
 };
 
 class CupsTestServer {
@@ -50,8 +50,7 @@ public:
     // Another queue on the same printer.
     bool AddQueue(const std::string& name);
     // A queue without a driver, on a device that takes no connection.
-    bool AddRawQueue(const std::string& name,
-                     const std::string& uri = "socket://127.0.0.1:9/");
+    bool AddRawQueue(const std::string& name, const std::string& uri = "socket://127.0.0.1:9/");
     // The queue's printer prints black only; this queue is on a second
     // printer that prints in colour too.
     bool AddColorQueue(const std::string& name);

@@ -41,12 +41,15 @@ std::vector<Compared> Reports() {
     return reports;
 }
 
-bool IsInk(QRgb pixel) { return qRed(pixel) < 192 || qGreen(pixel) < 192 || qBlue(pixel) < 192; }
+bool IsInk(QRgb pixel) {
+    return qRed(pixel) < 192 || qGreen(pixel) < 192 || qBlue(pixel) < 192;
+}
 
 // Glyph edges are smoothed differently by the two rasterisers: in text the
 // colours may stray further.
 bool Near(QRgb a, QRgb b, int tolerance) {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+    return std::abs(qRed(a) - qRed(b)) <= tolerance &&
+           std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
@@ -97,7 +100,8 @@ std::vector<std::vector<QRect>> WordBoxes(const std::string& pdf) {
         for (size_t word = all.find("<word ", at); word != std::string::npos && word < end;
              word = all.find("<word ", word + 1)) {
             auto number = [&](const char* key) {
-                return LeadingNumber(all.substr(all.find(key, word) + std::string_view(key).size())) *
+                return LeadingNumber(
+                           all.substr(all.find(key, word) + std::string_view(key).size())) *
                        kDpi / 72.0;
             };
             pages.back().push_back(QRect(QPoint(static_cast<int>(number("xMin=\"")) - 3,
@@ -120,13 +124,15 @@ void ComparePages(const Compared& report, const std::string& file, const std::st
     const std::string prefix = scratch.Path(report.Name + "-paper");
     ASSERT_EQ(RunProgram("pdftoppm", {"-r", std::to_string(kDpi), "-png", pdf, prefix}).Status, 0);
     const std::string screen = scratch.Path(report.Name + "-screen%d.png");
-    const ProgramResult rendered = RunProgram(RPT_EXE, {"render", "--margin", "0", "-p", "all", file, screen});
+    const ProgramResult rendered =
+        RunProgram(RPT_EXE, {"render", "--margin", "0", "-p", "all", file, screen});
     ASSERT_EQ(rendered.Status, 0) << rendered.Err;
     const std::vector<std::vector<QRect>> words = WordBoxes(pdf);
     for (size_t page = 1; page <= words.size(); ++page) {
         SCOPED_TRACE(report.Name + ", page " + std::to_string(page));
-        QStringList found = QDir(QString::fromStdString(scratch.Path(""))).entryList(
-            {QString::fromStdString(report.Name + "-paper-*" + std::to_string(page) + ".png")});
+        QStringList found = QDir(QString::fromStdString(scratch.Path("")))
+                                .entryList({QString::fromStdString(report.Name + "-paper-*" +
+                                                                   std::to_string(page) + ".png")});
         ASSERT_FALSE(found.isEmpty());
         const QImage paper = Load(scratch.Path(found.front().toStdString()));
         char name[32];
@@ -139,15 +145,18 @@ void ComparePages(const Compared& report, const std::string& file, const std::st
         std::vector<QRect> exempt;
         for (const Exempt& e : report.Exempts)
             if (e.Page == static_cast<int>(page))
-                exempt.push_back(QRect(QPoint(static_cast<int>(e.Left * kDpi) - 2, static_cast<int>(e.Top * kDpi) - 2),
-                                       QPoint(static_cast<int>(e.Right * kDpi) + 2, static_cast<int>(e.Bottom * kDpi) + 2)));
+                exempt.push_back(QRect(
+                    QPoint(static_cast<int>(e.Left * kDpi) - 2, static_cast<int>(e.Top * kDpi) - 2),
+                    QPoint(static_cast<int>(e.Right * kDpi) + 2,
+                           static_cast<int>(e.Bottom * kDpi) + 2)));
         for (const bool fromPaper : {true, false}) {
-            const std::vector<QPoint> unmatched = fromPaper
-                ? Unmatched(paper, shown, words[page - 1], exempt)
-                : Unmatched(shown, paper, words[page - 1], exempt);
+            const std::vector<QPoint> unmatched =
+                fromPaper ? Unmatched(paper, shown, words[page - 1], exempt)
+                          : Unmatched(shown, paper, words[page - 1], exempt);
             std::string where;
             for (size_t i = 0; i < unmatched.size() && i < 12; ++i)
-                where += " (" + std::to_string(unmatched[i].x()) + ", " + std::to_string(unmatched[i].y()) + ")";
+                where += " (" + std::to_string(unmatched[i].x()) + ", " +
+                         std::to_string(unmatched[i].y()) + ")";
             EXPECT_EQ(unmatched.size(), 0u)
                 << (fromPaper ? "ink on paper missing on screen" : "ink on screen missing on paper")
                 << " at" << where;

@@ -1,6 +1,6 @@
+#include "gdi/RasterDeviceContext.h"
 #include "print/PdfDeviceContext.h"
 #include "print/PdfFilePrinterDriver.h"
-#include "gdi/RasterDeviceContext.h"
 #include "printing/PrintingFixture.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,8 @@ QImage OnBitmap(const Drawing& draw) {
         RasterDeviceContext context(target, kDpi, kDpi);
         draw(context);
     }
-    return QImage(reinterpret_cast<const uchar*>(target.Pixels.data()), kSize, kSize,
-                  kSize * 4, QImage::Format_RGB32)
+    return QImage(reinterpret_cast<const uchar*>(target.Pixels.data()), kSize, kSize, kSize * 4,
+                  QImage::Format_RGB32)
         .copy();
 }
 
@@ -66,8 +66,8 @@ QImage OnPdfPage(const Drawing& draw, const ScratchDir& scratch, int32_t edge = 
     const std::string pdf = scratch.Write("page.pdf", fixture::Bytes(bytes.begin(), bytes.end()));
     RunProgram("pdftoppm", {"-r", std::to_string(kDpi), "-aa", "no", "-aaVector", "no", "-png",
                             "-singlefile", pdf, scratch.Path("page")});
-    return QImage(QString::fromStdString(scratch.Path("page.png"))).convertToFormat(
-        QImage::Format_RGB32);
+    return QImage(QString::fromStdString(scratch.Path("page.png")))
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The same drawing calls on the screen's bitmap and on a PDF page, the PDF
@@ -194,7 +194,9 @@ TEST(PdfPageBackend, ManyColouredBitmapIsStoredLosslessly) {
 TEST(PdfPageBackend, RawPrinterDataIsCountedNotDrawn) {
     PdfDeviceContext context(PdfDeviceContext::Kind::Device,
                              PageGeometry::From(PrinterMedia{}, false, kDpi));
-    EXPECT_EQ(context.Escape(PASSTHROUGH, "\x1B" "E"), 0);
+    EXPECT_EQ(context.Escape(PASSTHROUGH, "\x1B"
+                                          "E"),
+              0);
     EXPECT_EQ(context.Escape(PASSTHROUGH, "abc"), 0);
     EXPECT_EQ(context.PassthroughBlocks(), 2);
     EXPECT_EQ(context.PassthroughBytes(), 5);
@@ -268,7 +270,8 @@ TEST(PdfPageBackend, ManyColouredShapeLeavesWhatLiesBeneathItsCornersOnEveryKind
     auto pattern = std::make_shared<Dib>(16, 16);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            pattern->At(x, y) = 0xFF000000u | static_cast<uint32_t>(x * 16 << 16 | y * 16 << 8 | 0x80);
+            pattern->At(x, y) =
+                0xFF000000u | static_cast<uint32_t>(x * 16 << 16 | y * 16 << 8 | 0x80);
     const Drawing draw = [&](DeviceContext& dc) {
         dc.FillRect(TRect{0, 0, 100, 100}, BrushOf(bsSolid, RGB(255, 0, 0)));
         dc.SelectPen(LogPen{psClear, 0, clBlack});

@@ -29,7 +29,7 @@ protected:
     }
 
     PdfFacts PrintFile(const fixture::Bytes& file, const std::string& selection = "",
-                   float pageWidth = 8.5f, float pageHeight = 11.0f) {
+                       float pageWidth = 8.5f, float pageHeight = 11.0f) {
         const std::string report = scratch_.Write("report.rpt", file);
         output_ = scratch_.Path("out.pdf");
         auto driver = std::make_unique<PdfFilePrinterDriver>(pageWidth, pageHeight, output_);
@@ -68,7 +68,8 @@ TEST_F(PdfPrinterTest, TextIsSelectableInEmbeddedFonts) {
 std::vector<double> WordHeights(const std::string& pdf) {
     const std::string html = RunProgram("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"}).Out;
     std::vector<double> heights;
-    for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    for (size_t at = html.find("<word "); at != std::string::npos;
+         at = html.find("<word ", at + 1)) {
         const size_t top = html.find("yMin=\"", at), bottom = html.find("yMax=\"", at);
         heights.push_back(LeadingNumber(std::string_view(html).substr(bottom + 6)) -
                           LeadingNumber(std::string_view(html).substr(top + 6)));
@@ -175,9 +176,10 @@ fixture::Bytes PhotoJpeg(int width, int height) {
     QImage photo(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            photo.setPixel(x, y, qRgb(40 + x * 180 / width + (x * 7 + y * 13) % 17,
-                                      60 + y * 150 / height + (x * 11 + y * 5) % 13,
-                                      200 - x * 100 / width));
+            photo.setPixel(x, y,
+                           qRgb(40 + x * 180 / width + (x * 7 + y * 13) % 17,
+                                60 + y * 150 / height + (x * 11 + y * 5) % 13,
+                                200 - x * 100 / width));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -319,8 +321,7 @@ TEST(PdfPrinterEdges, TextKeepsItsPlaceOnThePaperWhenTheOrientationChanges) {
         scratch.Write("r.rpt", MultiPageReport({.Pages = 2, .LandscapeAfterPage = 1}));
     const std::string output = scratch.Path("out.pdf");
     ReplaceSharedDevice(std::make_unique<TQLDevice>(
-        PdfFilePrinterDriver::Profile(),
-        std::make_unique<EdgedPdfPrinterDriver>(8.5, 11, output)));
+        PdfFilePrinterDriver::Profile(), std::make_unique<EdgedPdfPrinterDriver>(8.5, 11, output)));
     {
         TFilePrinter printer(nullptr);
         printer.SetFileName(report);

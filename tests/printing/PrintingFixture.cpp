@@ -42,7 +42,9 @@ fixture::Bytes MultiPageReport(const ReportSpec& contents) {
             .Single(1);
         writer.Command(Code::Rectangle).Rect(1, 2, 3, 3);
         if (contents.RawData)
-            writer.Command(Code::PrintData).String("\x1B" "E raw bytes");
+            writer.Command(Code::PrintData)
+                .String("\x1B"
+                        "E raw bytes");
         if (page == contents.LandscapeAfterPage)
             writer.Command(Code::NextOrientation).Byte(1);
         writer.EndPage();
@@ -115,9 +117,9 @@ PdfFacts InspectPdf(const std::string& path) {
         QRegularExpression::MultilineOption);
     for (auto it = size.globalMatch(infoText); it.hasNext();) {
         const auto match = it.next();
-        facts.PageSizes.push_back(
-            std::to_string(std::lround(match.captured(1).toDouble())) + " x " +
-            std::to_string(std::lround(match.captured(2).toDouble())));
+        facts.PageSizes.push_back(std::to_string(std::lround(match.captured(1).toDouble())) +
+                                  " x " +
+                                  std::to_string(std::lround(match.captured(2).toDouble())));
     }
     const ProgramResult fonts = RunProgram("pdffonts", {path});
     const QStringList lines = QString::fromStdString(fonts.Out).split('\n');

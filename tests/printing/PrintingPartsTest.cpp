@@ -73,10 +73,10 @@ TEST(CupsPrinterProfile, ListsEachDestinationOnceAndNamesTheDefault) {
 }
 
 TEST(CupsPrinterProfile, WithoutADefaultTheLastPrinterIsSelected) {
-    TQLDevice device(std::make_unique<CupsPrinterProfile>(
-                         std::vector<CupsProfileEntry>{{"A", "CUPS", "ipp://a"}, {"B", "CUPS", "ipp://b"}},
-                         -1),
-                     nullptr);
+    TQLDevice device(
+        std::make_unique<CupsPrinterProfile>(
+            std::vector<CupsProfileEntry>{{"A", "CUPS", "ipp://a"}, {"B", "CUPS", "ipp://b"}}, -1),
+        nullptr);
     EXPECT_EQ(device.PrinterIndex(), 1);
 }
 
@@ -106,7 +106,8 @@ TEST(PrintOutputFile, NamesTheFileInTheMessagesCodePage) {
         file.Open("job");
         FAIL() << "a folder was accepted as the print file";
     } catch (const EPrintError& e) {
-        EXPECT_NE(e.Message().find("Relat\xF3rios\" is a folder."), std::string::npos) << e.Message();
+        EXPECT_NE(e.Message().find("Relat\xF3rios\" is a folder."), std::string::npos)
+            << e.Message();
     }
 }
 

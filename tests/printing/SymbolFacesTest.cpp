@@ -41,7 +41,9 @@ fixture::Bytes SymbolReport() {
     return w.Finish();
 }
 
-ProgramResult Rpt(const std::vector<std::string>& args) { return RunProgram(RPT_EXE, args); }
+ProgramResult Rpt(const std::vector<std::string>& args) {
+    return RunProgram(RPT_EXE, args);
+}
 
 // Dark pixels in the box (pixels of the page at 96 dpi).
 int Ink(const QImage& page, int left, int top, int right, int bottom) {
@@ -85,9 +87,8 @@ TEST(SymbolFaces, TextPdfAndPageShowTheFacesOwnCharacters) {
     // starts a tenth of an inch into the picture and spans about an inch.
     const int top = 3 * kDpi, bottom = 4 * kDpi, left = kDpi + 10, run = kDpi;
     for (int character = 0; character < 5; ++character)
-        EXPECT_GT(Ink(page, left + character * run / 5, top, left + (character + 1) * run / 5,
-                      bottom),
-                  5)
+        EXPECT_GT(
+            Ink(page, left + character * run / 5, top, left + (character + 1) * run / 5, bottom), 5)
             << "formula character " << character;
 }
 

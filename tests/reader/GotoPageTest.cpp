@@ -17,7 +17,12 @@ ReportWriter FivePages() {
     ReportWriter w(2018);
     w.Header();
     for (int i = 1; i <= 5; ++i)
-        w.BeginPage().Command(Code::PrintLeft).Single(1).String("page " + std::to_string(i)).Single(1).EndPage();
+        w.BeginPage()
+            .Command(Code::PrintLeft)
+            .Single(1)
+            .String("page " + std::to_string(i))
+            .Single(1)
+            .EndPage();
     return w;
 }
 
@@ -81,8 +86,12 @@ TEST(GotoPage, PassesARecordOnceInEachDirection) {
         ReportWriter w(2018);
         w.Header();
         for (int16_t number : {1, 2, 4, 5, 6})
-            w.BeginPage({.number = number}).Command(Code::PrintLeft).Single(1)
-                .String("page " + std::to_string(number)).Single(1).EndPage();
+            w.BeginPage({.number = number})
+                .Command(Code::PrintLeft)
+                .Single(1)
+                .String("page " + std::to_string(number))
+                .Single(1)
+                .EndPage();
         RecordingFilePrinter p;
         p.Load(w.Finish());
         EXPECT_EQ(Played(p, 5), "PrintLeft(page 5,1) y=1");
@@ -110,12 +119,13 @@ TEST(GotoPage, RaisesTheReaderErrorWhenTheLinksLoop) {
         size_t target;
         int32_t goal;
     };
-    for (const Case& c : {Case{"next back to page 1", 2, true, 0, 5},
-                          Case{"next to itself", 1, true, 1, 4},
-                          Case{"prev forward to page 5", 2, false, 4, 1}}) {
+    for (const Case& c :
+         {Case{"next back to page 1", 2, true, 0, 5}, Case{"next to itself", 1, true, 1, 4},
+          Case{"prev forward to page 5", 2, false, 4, 1}}) {
         SCOPED_TRACE(c.name);
         ReportWriter w = FivePages();
-        w.PatchInt32(c.nextLink ? w.NextLinkAt(c.page) : w.PrevLinkAt(c.page), w.PageOffset(c.target));
+        w.PatchInt32(c.nextLink ? w.NextLinkAt(c.page) : w.PrevLinkAt(c.page),
+                     w.PageOffset(c.target));
         RecordingFilePrinter p;
         p.Load(w.Finish());
         if (!c.nextLink)

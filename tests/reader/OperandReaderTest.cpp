@@ -1,9 +1,9 @@
 #include "RecordingFilePrinter.h"
 
+#include "base/Exceptions.h"
 #include "device/EQuillet.h"
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
-#include "base/Exceptions.h"
 #include "reader/TCommandOperands.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +40,9 @@ TEST(ReadString, UsesTheTwoByteLengthOnlyFromFormat2016) {
         Bytes bytes;
         size_t length;
     };
-    for (const Case& c : {Case{2016, {0xC1, 0x05}, 261}, Case{2018, {0xC0, 0xC0}, 192},
-                          Case{2016, {0xC0, 0x00}, 0}, Case{2015, {0xC1}, 0xC1},
-                          Case{1101, {0xFF}, 255}, Case{2016, {0xBF}, 191}}) {
+    for (const Case& c :
+         {Case{2016, {0xC1, 0x05}, 261}, Case{2018, {0xC0, 0xC0}, 192}, Case{2016, {0xC0, 0x00}, 0},
+          Case{2015, {0xC1}, 0xC1}, Case{1101, {0xFF}, 255}, Case{2016, {0xBF}, 191}}) {
         SCOPED_TRACE(c.version);
         ReportWriter w = After(c.version);
         w.Raw(c.bytes).Raw(std::string(c.length, 'x')).Byte(0x42);
@@ -161,9 +161,11 @@ TEST(OperandReaders, RaiseTheStreamReadErrorForSizesPastTheEndBeforeAllocating) 
     };
     auto graphic = [](RecordingFilePrinter& p) { p.ReadGraphic(); };
     const Case cases[] = {
-        {"graphic size past the end", [](ReportWriter& w) { w.Byte(1).Int32(0x7FFFFFFF).Raw("BM"); }, graphic},
+        {"graphic size past the end",
+         [](ReportWriter& w) { w.Byte(1).Int32(0x7FFFFFFF).Raw("BM"); }, graphic},
         {"negative graphic size", [](ReportWriter& w) { w.Byte(1).Int32(-5); }, graphic},
-        {"reference to a size past the end", [](ReportWriter& w) { w.Byte(0x81).Int32(60); }, graphic},
+        {"reference to a size past the end", [](ReportWriter& w) { w.Byte(0x81).Int32(60); },
+         graphic},
         {"string longer than the file", [](ReportWriter& w) { w.Byte(200).Raw("abc"); },
          [](RecordingFilePrinter& p) { p.ReadString(); }},
         {"two-byte string longer than the file", [](ReportWriter& w) { w.Byte(0xFF).Byte(0xFF); },
@@ -195,7 +197,10 @@ TEST(OperandReaders, ApplyPenAndBrushDescriptionsToTheCanvas) {
     ReportWriter w = After(2018);
     w.Pen({.colour = 0x0000FF, .mode = 14, .style = 2, .width = 0.025f});
     w.Brush({.colour = 0x00FF00, .style = 6});
-    w.Brush({.colour = 0, .style = 0, .pattern = fixture::BmpFile(8, 8, 1), .patternByReference = true});
+    w.Brush({.colour = 0,
+             .style = 0,
+             .pattern = fixture::BmpFile(8, 8, 1),
+             .patternByReference = true});
     w.Byte(0x42);
     Operands o(w);
     o.p.ZoomFactor = 200;
@@ -221,11 +226,20 @@ TEST(ReadFontDesc, ReadsCharsetAndRotationOnlyWhereTheVersionHasThem) {
         uint8_t charset;
         int16_t rotation;
     };
-    for (const Case& c : {Case{1101, 1, 0}, Case{2009, 1, 90}, Case{2017, 1, 90}, Case{2018, 204, 90}}) {
+    for (const Case& c :
+         {Case{1101, 1, 0}, Case{2009, 1, 90}, Case{2017, 1, 90}, Case{2018, 204, 90}}) {
         SCOPED_TRACE(c.version);
         ReportWriter w = After(c.version);
-        w.Font({.name = std::string(70, 'F'), .colour = 0x112233, .pitch = 2, .charset = 204,
-                .height = 0.5f, .bold = 1, .italic = 0, .underline = 1, .strikeOut = 1, .rotation = 90});
+        w.Font({.name = std::string(70, 'F'),
+                .colour = 0x112233,
+                .pitch = 2,
+                .charset = 204,
+                .height = 0.5f,
+                .bold = 1,
+                .italic = 0,
+                .underline = 1,
+                .strikeOut = 1,
+                .rotation = 90});
         w.Byte(0x42);
         Operands o(w);
         o.p.ReadFontDesc();

@@ -1,10 +1,10 @@
 #include "RecordingFilePrinter.h"
 
+#include "base/Exceptions.h"
 #include "device/EQuillet.h"
 #include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
 #include "fixture/SampleReports.h"
-#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -44,53 +44,138 @@ TEST(PrintPage, CarriesEachDrawingCommandToItsOperation) {
         std::string call;
     };
     const Case cases[] = {
-        {"arc", [](ReportWriter& w) { w.Command(Code::Arc).Rect(1, 2, 3, 4).Rect(5, 6, 7, 8); }, "Arc(1,2,3,4)(5,6,7,8)"},
-        {"brush copy", [&](ReportWriter& w) { w.Command(Code::BrushCopy).Graphic(1, bmp).Rect(1, 1, 2, 2).Rect(0, 0, 0.04f, 0.02f).Int32(255); },
+        {"arc", [](ReportWriter& w) { w.Command(Code::Arc).Rect(1, 2, 3, 4).Rect(5, 6, 7, 8); },
+         "Arc(1,2,3,4)(5,6,7,8)"},
+        {"brush copy",
+         [&](ReportWriter& w) {
+             w.Command(Code::BrushCopy)
+                 .Graphic(1, bmp)
+                 .Rect(1, 1, 2, 2)
+                 .Rect(0, 0, 0.04f, 0.02f)
+                 .Int32(255);
+         },
          "BrushCopy([100,100,200,200],4x2,[0,0,4,2],255)"},
-        {"chord", [](ReportWriter& w) { w.Command(Code::Chord).Rect(1, 2, 3, 4).Rect(5, 6, 7, 8); }, "Chord(1,2,3,4)(5,6,7,8)"},
-        {"copy rect", [](ReportWriter& w) { w.Command(Code::CopyRect).Rect(1, 1, 2, 2).Int32(-7).Rect(0, 0, 1, 1); },
+        {"chord", [](ReportWriter& w) { w.Command(Code::Chord).Rect(1, 2, 3, 4).Rect(5, 6, 7, 8); },
+         "Chord(1,2,3,4)(5,6,7,8)"},
+        {"copy rect",
+         [](ReportWriter& w) {
+             w.Command(Code::CopyRect).Rect(1, 1, 2, 2).Int32(-7).Rect(0, 0, 1, 1);
+         },
          "CopyRect([100,100,200,200],-7,[0,0,100,100])"},
-        {"draw", [&](ReportWriter& w) { w.Command(Code::Draw).Graphic(1, bmp, true).Single(2).Single(3); }, "Draw(2,3,4x2)"},
-        {"focus rect", [](ReportWriter& w) { w.Command(Code::DrawFocusRect).Rect(1, 1, 2, 2); }, "DrawFocusRect[100,100,200,200]"},
-        {"ellipse", [](ReportWriter& w) { w.Command(Code::Ellipse).Rect(1, 2, 3, 4); }, "Ellipse(1,2,3,4)"},
-        {"fill rect", [](ReportWriter& w) { w.Command(Code::FillRect).Rect(0.125f, 0.375f, 1, 1); }, "FillRect[12,38,100,100]"},
-        {"flood fill", [](ReportWriter& w) { w.Command(Code::FloodFill).Single(1).Single(2).Int32(99).Int32(1); }, "FloodFill(1,2,99,1)"},
-        {"frame rect", [](ReportWriter& w) { w.Command(Code::FrameRect).Rect(1, 1, 2, 2); }, "FrameRect[100,100,200,200]"},
-        {"line to", [](ReportWriter& w) { w.Command(Code::LineTo).Single(1.5f).Single(2); }, "LineTo(1.5,2)"},
-        {"move to", [](ReportWriter& w) { w.Command(Code::MoveTo).Single(1).Single(2.5f); }, "MoveTo(1,2.5)"},
-        {"pie", [](ReportWriter& w) { w.Command(Code::Pie).Rect(1, 2, 3, 4).Rect(5, 6, 7, 8); }, "Pie(1,2,3,4)(5,6,7,8)"},
-        {"polygon", [](ReportWriter& w) { w.Command(Code::Polygon).PointList({{1, 1}, {2, 1}, {1, 2}}); }, "Polygon([100,100][200,100][100,200])"},
-        {"polyline", [](ReportWriter& w) { w.Command(Code::Polyline).PointList({{1, 1}, {2, 2}}); }, "Polyline([100,100][200,200])"},
-        {"empty polyline", [](ReportWriter& w) { w.Command(Code::Polyline).Int16(-1); }, "Polyline()"},
-        {"print bitmap", [&](ReportWriter& w) { w.Command(Code::PrintBitmap).Graphic(1, bmp).Single(1).Single(2).Single(3).Single(4); }, "PrintBitmap(1,2,3,4,4x2)"},
-        {"print bitmap rect", [&](ReportWriter& w) { w.Command(Code::PrintBitmapRect).Graphic(1, bmp).Rect(1, 2, 3, 4); }, "PrintBitmapRect(1,2,3,4)4x2"},
-        {"rectangle", [](ReportWriter& w) { w.Command(Code::Rectangle).Rect(1, 2, 3, 4); }, "Rectangle(1,2,3,4)"},
-        {"tab rectangle", [](ReportWriter& w) { w.Command(Code::TabRectangle).Rect(1, 2, 3, 4); }, "TabRectangle(1,2,3,4)"},
-        {"round rect", [](ReportWriter& w) { w.Command(Code::RoundRect).Rect(1, 2, 3, 4).Single(0.5f).Single(0.25f); }, "RoundRect(1,2,3,4)(0.5,0.25)"},
-        {"stretch draw", [&](ReportWriter& w) { w.Command(Code::StretchDraw).Graphic(1, bmp).Rect(1, 1, 2, 2); }, "StretchDraw([100,100,200,200],4x2)"},
-        {"text rect", [](ReportWriter& w) { w.Command(Code::TextRect).Rect(1, 1, 2, 2).Single(1).Single(1.5f).String("in box"); },
+        {"draw",
+         [&](ReportWriter& w) { w.Command(Code::Draw).Graphic(1, bmp, true).Single(2).Single(3); },
+         "Draw(2,3,4x2)"},
+        {"focus rect", [](ReportWriter& w) { w.Command(Code::DrawFocusRect).Rect(1, 1, 2, 2); },
+         "DrawFocusRect[100,100,200,200]"},
+        {"ellipse", [](ReportWriter& w) { w.Command(Code::Ellipse).Rect(1, 2, 3, 4); },
+         "Ellipse(1,2,3,4)"},
+        {"fill rect", [](ReportWriter& w) { w.Command(Code::FillRect).Rect(0.125f, 0.375f, 1, 1); },
+         "FillRect[12,38,100,100]"},
+        {"flood fill",
+         [](ReportWriter& w) { w.Command(Code::FloodFill).Single(1).Single(2).Int32(99).Int32(1); },
+         "FloodFill(1,2,99,1)"},
+        {"frame rect", [](ReportWriter& w) { w.Command(Code::FrameRect).Rect(1, 1, 2, 2); },
+         "FrameRect[100,100,200,200]"},
+        {"line to", [](ReportWriter& w) { w.Command(Code::LineTo).Single(1.5f).Single(2); },
+         "LineTo(1.5,2)"},
+        {"move to", [](ReportWriter& w) { w.Command(Code::MoveTo).Single(1).Single(2.5f); },
+         "MoveTo(1,2.5)"},
+        {"pie", [](ReportWriter& w) { w.Command(Code::Pie).Rect(1, 2, 3, 4).Rect(5, 6, 7, 8); },
+         "Pie(1,2,3,4)(5,6,7,8)"},
+        {"polygon",
+         [](ReportWriter& w) {
+             w.Command(Code::Polygon).PointList({{1, 1}, {2, 1}, {1, 2}});
+         },
+         "Polygon([100,100][200,100][100,200])"},
+        {"polyline",
+         [](ReportWriter& w) {
+             w.Command(Code::Polyline).PointList({{1, 1}, {2, 2}});
+         },
+         "Polyline([100,100][200,200])"},
+        {"empty polyline", [](ReportWriter& w) { w.Command(Code::Polyline).Int16(-1); },
+         "Polyline()"},
+        {"print bitmap",
+         [&](ReportWriter& w) {
+             w.Command(Code::PrintBitmap).Graphic(1, bmp).Single(1).Single(2).Single(3).Single(4);
+         },
+         "PrintBitmap(1,2,3,4,4x2)"},
+        {"print bitmap rect",
+         [&](ReportWriter& w) {
+             w.Command(Code::PrintBitmapRect).Graphic(1, bmp).Rect(1, 2, 3, 4);
+         },
+         "PrintBitmapRect(1,2,3,4)4x2"},
+        {"rectangle", [](ReportWriter& w) { w.Command(Code::Rectangle).Rect(1, 2, 3, 4); },
+         "Rectangle(1,2,3,4)"},
+        {"tab rectangle", [](ReportWriter& w) { w.Command(Code::TabRectangle).Rect(1, 2, 3, 4); },
+         "TabRectangle(1,2,3,4)"},
+        {"round rect",
+         [](ReportWriter& w) {
+             w.Command(Code::RoundRect).Rect(1, 2, 3, 4).Single(0.5f).Single(0.25f);
+         },
+         "RoundRect(1,2,3,4)(0.5,0.25)"},
+        {"stretch draw",
+         [&](ReportWriter& w) { w.Command(Code::StretchDraw).Graphic(1, bmp).Rect(1, 1, 2, 2); },
+         "StretchDraw([100,100,200,200],4x2)"},
+        {"text rect",
+         [](ReportWriter& w) {
+             w.Command(Code::TextRect).Rect(1, 1, 2, 2).Single(1).Single(1.5f).String("in box");
+         },
          "TextRect([100,100,200,200],1,1.5,in box)"},
-        {"print centred", [](ReportWriter& w) { w.Command(Code::PrintCenter).Single(2.5f).String("mid").Single(4); }, "PrintCenter(mid,4) y=2.5"},
-        {"print left", [](ReportWriter& w) { w.Command(Code::PrintLeft).Single(1).String("left").Single(0.5f); }, "PrintLeft(left,0.5) y=1"},
-        {"print right", [](ReportWriter& w) { w.Command(Code::PrintRight).Single(3).String("right").Single(8); }, "PrintRight(right,8) y=3"},
+        {"print centred",
+         [](ReportWriter& w) { w.Command(Code::PrintCenter).Single(2.5f).String("mid").Single(4); },
+         "PrintCenter(mid,4) y=2.5"},
+        {"print left",
+         [](ReportWriter& w) { w.Command(Code::PrintLeft).Single(1).String("left").Single(0.5f); },
+         "PrintLeft(left,0.5) y=1"},
+        {"print right",
+         [](ReportWriter& w) { w.Command(Code::PrintRight).Single(3).String("right").Single(8); },
+         "PrintRight(right,8) y=3"},
         {"back mode", [](ReportWriter& w) { w.Command(Code::BackMode).Byte(1); }, "SetBackMode(1)"},
-        {"back colour", [](ReportWriter& w) { w.Command(Code::BackColor).Int32(0x123456); }, "SetBackColor(1193046)"},
-        {"raw data", [](ReportWriter& w) { w.Command(Code::PrintData).String("\x1B" "E"); }, "PrintData(\x1B" "E)"},
-        {"raw data block", [](ReportWriter& w) { w.Command(Code::PrintDataStream).Int32(4).Raw("ABCD"); }, "PrintDataStream(ABCD)"},
-        {"print block 32", [](ReportWriter& w) { w.Command(Code::PrintBlock).Single(1).String("a b").Single(2).Single(3); }, "PrintBlock(a b,2,3) y=1"},
-        {"print block 33", [](ReportWriter& w) { w.Command(Code::PrintBlock2).Single(1).String("a b").Single(2).Single(3); }, "PrintBlock(a b,2,3) y=1"},
-        {"frame mode", [](ReportWriter& w) { w.Command(Code::FrameMode).Byte(2); }, "SetFrameMode(2)"},
-        {"image", [](ReportWriter& w) { w.Command(Code::Image).ImageBlock(Bytes(10, 7), "JPG", 1, 2, 3, 4); }, "PrintImageRect(1,2,3,4)10@0,JPG"},
-        {"preview only", [](ReportWriter& w) { w.Command(Code::OutputToPreviewOnly); }, "OutputToPreviewOnly"},
-        {"printer only", [](ReportWriter& w) { w.Command(Code::OutputToPrinterOnly); }, "OutputToPrinterOnly"},
+        {"back colour", [](ReportWriter& w) { w.Command(Code::BackColor).Int32(0x123456); },
+         "SetBackColor(1193046)"},
+        {"raw data",
+         [](ReportWriter& w) {
+             w.Command(Code::PrintData)
+                 .String("\x1B"
+                         "E");
+         },
+         "PrintData(\x1B"
+         "E)"},
+        {"raw data block",
+         [](ReportWriter& w) { w.Command(Code::PrintDataStream).Int32(4).Raw("ABCD"); },
+         "PrintDataStream(ABCD)"},
+        {"print block 32",
+         [](ReportWriter& w) {
+             w.Command(Code::PrintBlock).Single(1).String("a b").Single(2).Single(3);
+         },
+         "PrintBlock(a b,2,3) y=1"},
+        {"print block 33",
+         [](ReportWriter& w) {
+             w.Command(Code::PrintBlock2).Single(1).String("a b").Single(2).Single(3);
+         },
+         "PrintBlock(a b,2,3) y=1"},
+        {"frame mode", [](ReportWriter& w) { w.Command(Code::FrameMode).Byte(2); },
+         "SetFrameMode(2)"},
+        {"image",
+         [](ReportWriter& w) {
+             w.Command(Code::Image).ImageBlock(Bytes(10, 7), "JPG", 1, 2, 3, 4);
+         },
+         "PrintImageRect(1,2,3,4)10@0,JPG"},
+        {"preview only", [](ReportWriter& w) { w.Command(Code::OutputToPreviewOnly); },
+         "OutputToPreviewOnly"},
+        {"printer only", [](ReportWriter& w) { w.Command(Code::OutputToPrinterOnly); },
+         "OutputToPrinterOnly"},
         {"both", [](ReportWriter& w) { w.Command(Code::OutputToBoth); }, "OutputToBoth"},
-        {"paper bin", [](ReportWriter& w) { w.Command(Code::SelectBin).String("Tray 2"); }, "SelectBin(Tray 2)"},
+        {"paper bin", [](ReportWriter& w) { w.Command(Code::SelectBin).String("Tray 2"); },
+         "SelectBin(Tray 2)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Played played = Play(2018, [&](ReportWriter& w) {
             c.write(w);
-            w.Command(Code::MoveTo).Single(9).Single(9); // the next command is read from the right place
+            w.Command(Code::MoveTo)
+                .Single(9)
+                .Single(9); // the next command is read from the right place
         });
         EXPECT_EQ(played.calls, (Lines{c.call, "MoveTo(9,9)"}));
     }
@@ -237,7 +322,8 @@ TEST(PrintPage, ShrinksTheFontHeightUntilTheSampleFits) {
     // The sample is 70 characters; at 0.001 in per character per pixel a
     // 50 px font measures 3.5 in. A limit of 2.85 in needs 40 px or less;
     // each step takes 1.1 px off the height, which rounds to whole pixels.
-    Played played = Play(2018, [](ReportWriter& w) { w.Command(Code::FontHeight).Single(0.5f).Single(2.85f); });
+    Played played =
+        Play(2018, [](ReportWriter& w) { w.Command(Code::FontHeight).Single(0.5f).Single(2.85f); });
     EXPECT_EQ(played.printer->GetCanvas().Font().Height(), 40);
 }
 
@@ -296,7 +382,13 @@ TEST(PrintPage, PlaysTheSlotStringValueOfAVariableInLaterText) {
     ReportWriter w(2018);
     w.Header();
     w.BeginPage().Command(Code::ReportVar).String("Client").SlotString("ACME", 12).EndPage();
-    w.BeginPage().Command(Code::PrintLeft).Single(1).String("To: \xFD$QLCV\xFC" "client\xFB!").Single(1).EndPage();
+    w.BeginPage()
+        .Command(Code::PrintLeft)
+        .Single(1)
+        .String("To: \xFD$QLCV\xFC"
+                "client\xFB!")
+        .Single(1)
+        .EndPage();
     RecordingFilePrinter p;
     p.Load(w.Finish());
     p.PrintPage(1);
@@ -314,7 +406,8 @@ TEST(PrintPage, PlaysEveryCommandOfEveryVersion) {
         // 37 drawing, text, mode and output calls; the report variable set
         // earlier on the page shows in the text that names it.
         EXPECT_EQ(p.Calls.size(), 37u);
-        EXPECT_NE(std::find(p.Calls.begin(), p.Calls.end(), "PrintLeft(Left ACME,1) y=8.8"), p.Calls.end());
+        EXPECT_NE(std::find(p.Calls.begin(), p.Calls.end(), "PrintLeft(Left ACME,1) y=8.8"),
+                  p.Calls.end());
         p.Calls.clear();
         p.PrintPage(2);
         EXPECT_EQ(p.Calls, (Lines{"PrintLeft(Page 2 of 2,1) y=1"}));

@@ -1,12 +1,12 @@
 #include "RecordingFilePrinter.h"
 
+#include "base/Exceptions.h"
 #include "device/EQuillet.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "fixture/FakePrinter.h"
 #include "fixture/ReportWriter.h"
 #include "print/IniPrinterProfile.h"
-#include "base/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -53,12 +53,16 @@ TEST(ReadHeader, ReadsEveryFormatVersionBoundary) {
         bool hasTitle;
         bool hasPrinterExtras;
     };
-    for (const Case& c : {Case{1101, false, false}, Case{2009, false, true}, Case{2000, false, true},
-                          Case{2010, true, true}, Case{2015, true, true}, Case{2016, true, true},
-                          Case{2017, true, true}, Case{2018, true, true}}) {
+    for (const Case& c : {Case{1101, false, false}, Case{2009, false, true},
+                          Case{2000, false, true}, Case{2010, true, true}, Case{2015, true, true},
+                          Case{2016, true, true}, Case{2017, true, true}, Case{2018, true, true}}) {
         SCOPED_TRACE(c.version);
         ReportWriter w(c.version);
-        w.Header({.title = "Sales", .paperBin = 7, .collate = 1, .duplex = 2, .copies = 3,
+        w.Header({.title = "Sales",
+                  .paperBin = 7,
+                  .collate = 1,
+                  .duplex = 2,
+                  .copies = 3,
                   .outputFile = "out.prn"});
         w.BeginPage({.width = 11, .height = 8.5f, .spare = 9}).EndPage();
         RecordingFilePrinter p;

@@ -2,12 +2,12 @@
 // A file printer whose drawing and text operations write one readable line
 // each instead of drawing, on a canvas of its own, so playback tests can check
 // which operation each command reached with which arguments.
+#include "base/Stream.h"
+#include "base/UserInterface.h"
 #include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
 #include "gdi/Canvas.h"
 #include "gdi/Graphics.h"
-#include "base/Stream.h"
-#include "base/UserInterface.h"
 #include "reader/TFilePrinter.h"
 
 #include <charconv>
@@ -21,7 +21,8 @@ namespace rpt::testing {
 // As "%g" writes it, with "." in every locale.
 inline std::string Num(double v) {
     char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 6).ptr;
     return std::string(buffer, end);
 }
 
@@ -60,54 +61,77 @@ public:
         return double(text.size()) * px * WidthPerCharPixel * ZoomFactor / 100;
     }
 
-    void PrintCenter(const std::string& t, double x) override { Log("PrintCenter(" + t + "," + Num(x) + ") y=" + Num(CursorY)); }
-    void PrintLeft(const std::string& t, double x) override { Log("PrintLeft(" + t + "," + Num(x) + ") y=" + Num(CursorY)); }
-    void PrintRight(const std::string& t, double x) override { Log("PrintRight(" + t + "," + Num(x) + ") y=" + Num(CursorY)); }
+    void PrintCenter(const std::string& t, double x) override {
+        Log("PrintCenter(" + t + "," + Num(x) + ") y=" + Num(CursorY));
+    }
+    void PrintLeft(const std::string& t, double x) override {
+        Log("PrintLeft(" + t + "," + Num(x) + ") y=" + Num(CursorY));
+    }
+    void PrintRight(const std::string& t, double x) override {
+        Log("PrintRight(" + t + "," + Num(x) + ") y=" + Num(CursorY));
+    }
     void PrintBlock(const std::string& t, double x, double w) override {
         Log("PrintBlock(" + t + "," + Num(x) + "," + Num(w) + ") y=" + Num(CursorY));
     }
-    void TabRectangle(double a, double b, double c, double d) override { Log("TabRectangle" + N4(a, b, c, d)); }
-    void Arc(double a, double b, double c, double d, double e, double f, double g, double h) override {
+    void TabRectangle(double a, double b, double c, double d) override {
+        Log("TabRectangle" + N4(a, b, c, d));
+    }
+    void Arc(double a, double b, double c, double d, double e, double f, double g,
+             double h) override {
         Log("Arc" + N4(a, b, c, d) + N4(e, f, g, h));
     }
     void BrushCopy(const TRect& d, const TBitmap& bm, const TRect& s, TColor c) override {
         Log("BrushCopy(" + Str(d) + "," + Size(bm) + "," + Str(s) + "," + std::to_string(c) + ")");
     }
-    void Chord(double a, double b, double c, double d, double e, double f, double g, double h) override {
+    void Chord(double a, double b, double c, double d, double e, double f, double g,
+               double h) override {
         Log("Chord" + N4(a, b, c, d) + N4(e, f, g, h));
     }
     void CopyRect(const TRect& d, int32_t v, const TRect& s) override {
         Log("CopyRect(" + Str(d) + "," + std::to_string(v) + "," + Str(s) + ")");
     }
-    void Draw(double x, double y, const TGraphic& g) override { Log("Draw(" + Num(x) + "," + Num(y) + "," + Size(g) + ")"); }
+    void Draw(double x, double y, const TGraphic& g) override {
+        Log("Draw(" + Num(x) + "," + Num(y) + "," + Size(g) + ")");
+    }
     void DrawFocusRect(const TRect& r) override { Log("DrawFocusRect" + Str(r)); }
-    void Ellipse(double a, double b, double c, double d) override { Log("Ellipse" + N4(a, b, c, d)); }
+    void Ellipse(double a, double b, double c, double d) override {
+        Log("Ellipse" + N4(a, b, c, d));
+    }
     void FillRect(const TRect& r) override { Log("FillRect" + Str(r)); }
     void FloodFill(double x, double y, TColor c, TFillStyle f) override {
-        Log("FloodFill(" + Num(x) + "," + Num(y) + "," + std::to_string(c) + "," + std::to_string(int(f)) + ")");
+        Log("FloodFill(" + Num(x) + "," + Num(y) + "," + std::to_string(c) + "," +
+            std::to_string(int(f)) + ")");
     }
     void FrameRect(const TRect& r) override { Log("FrameRect" + Str(r)); }
     void LineTo(double x, double y) override { Log("LineTo(" + Num(x) + "," + Num(y) + ")"); }
     void MoveTo(double x, double y) override { Log("MoveTo(" + Num(x) + "," + Num(y) + ")"); }
-    void Pie(double a, double b, double c, double d, double e, double f, double g, double h) override {
+    void Pie(double a, double b, double c, double d, double e, double f, double g,
+             double h) override {
         Log("Pie" + N4(a, b, c, d) + N4(e, f, g, h));
     }
     void Polygon(std::span<const TPoint> p) override { Log("Polygon" + Pts(p)); }
     void Polyline(std::span<const TPoint> p) override { Log("Polyline" + Pts(p)); }
     void PrintBitmap(double x, double y, double sx, double sy, const TBitmap& b) override {
-        Log("PrintBitmap(" + Num(x) + "," + Num(y) + "," + Num(sx) + "," + Num(sy) + "," + Size(b) + ")");
+        Log("PrintBitmap(" + Num(x) + "," + Num(y) + "," + Num(sx) + "," + Num(sy) + "," + Size(b) +
+            ")");
     }
     void PrintBitmapRect(double a, double b, double c, double d, const TBitmap& bm) override {
         Log("PrintBitmapRect" + N4(a, b, c, d) + Size(bm));
     }
-    void PrintImageRect(double a, double b, double c, double d, TStream& image, const std::string& type) override {
-        Log("PrintImageRect" + N4(a, b, c, d) + std::to_string(image.Size()) + "@" + std::to_string(image.Position()) + "," + type);
+    void PrintImageRect(double a, double b, double c, double d, TStream& image,
+                        const std::string& type) override {
+        Log("PrintImageRect" + N4(a, b, c, d) + std::to_string(image.Size()) + "@" +
+            std::to_string(image.Position()) + "," + type);
     }
-    void Rectangle(double a, double b, double c, double d) override { Log("Rectangle" + N4(a, b, c, d)); }
+    void Rectangle(double a, double b, double c, double d) override {
+        Log("Rectangle" + N4(a, b, c, d));
+    }
     void RoundRect(double a, double b, double c, double d, double e, double f) override {
         Log("RoundRect" + N4(a, b, c, d) + "(" + Num(e) + "," + Num(f) + ")");
     }
-    void StretchDraw(const TRect& r, const TGraphic& g) override { Log("StretchDraw(" + Str(r) + "," + Size(g) + ")"); }
+    void StretchDraw(const TRect& r, const TGraphic& g) override {
+        Log("StretchDraw(" + Str(r) + "," + Size(g) + ")");
+    }
     void TextRect(const TRect& r, double x, double y, const std::string& t) override {
         Log("TextRect(" + Str(r) + "," + Num(x) + "," + Num(y) + "," + t + ")");
     }

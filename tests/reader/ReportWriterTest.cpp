@@ -1,5 +1,5 @@
-#include "fixture/BmpFile.h"
 #include "fixture/ReportWriter.h"
+#include "fixture/BmpFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@ namespace {
 
 TEST(ReportWriter, WritesTheEmptyOnePageFileOfFormat2018In68Bytes) {
     const Bytes expected = {
-        0x5A, 0xE2, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,  //  0
-        0x00, 0x00, 0x08, 0x41, 0x00, 0x00, 0x30, 0x41,              // 10
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,              // 18
-        0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,        // 34
-        0x6F, 0x08, 0xEA, 0x0A, 0x00,                                // 43
-        0x50, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00,                    // 48
-        0x00, 0x00, 0x08, 0x41, 0x00, 0x00, 0x30, 0x41, 0x52,        // 59
+        0x5A, 0xE2, 0x07, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,                      //  0
+        0x00, 0x00, 0x08, 0x41, 0x00, 0x00, 0x30, 0x41,                                  // 10
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, // 18
+        0x02, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,                            // 34
+        0x6F, 0x08, 0xEA, 0x0A, 0x00,                                                    // 43
+        0x50, 0,    0,    0,    0,    0,    0,    0,    0,    0x01, 0x00,                // 48
+        0x00, 0x00, 0x08, 0x41, 0x00, 0x00, 0x30, 0x41, 0x52,                            // 59
     };
     ReportWriter w(2018);
     w.Header().BeginPage().EndPage();
@@ -70,7 +70,8 @@ TEST(ReportWriter, UsesTheTwoByteStringLengthOnlyFrom2016) {
 }
 
 TEST(BmpFile, LaysOutHeaderPaletteAndPaddedRows) {
-    Bytes bmp = BmpFile(3, 2, 1, [](int32_t x, int32_t y) { return x == 0 && y == 0 ? 0u : 0xFFFFFFu; });
+    Bytes bmp =
+        BmpFile(3, 2, 1, [](int32_t x, int32_t y) { return x == 0 && y == 0 ? 0u : 0xFFFFFFu; });
     ASSERT_EQ(bmp.size(), 14u + 40 + 8 + 8);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[10], 62); // bits offset

@@ -5,15 +5,15 @@
 #include "viewer/ReportFileCopy.h"
 
 #include <QDir>
-#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QPrinter>
 #include <QTimer>
 
 #include <unistd.h>
@@ -172,8 +172,8 @@ TEST_F(ViewerTest, WhileAJobRunsItsProgressShowsAndThePrintCommandsAreDisabled) 
     bool commandsEnabled = true;
     std::string progress;
     QTimer::singleShot(0, &form, [&] {
-        commandsEnabled = form.SBPrint->isEnabled() || form.Imprimir1->isEnabled() ||
-                          form.Carregar1->isEnabled();
+        commandsEnabled =
+            form.SBPrint->isEnabled() || form.Imprimir1->isEnabled() || form.Carregar1->isEnabled();
         ASSERT_NE(form.PrintProgress(), nullptr);
         EXPECT_TRUE(form.PrintProgress()->Dialog().isVisible());
         progress = form.PrintProgress()->Dialog().labelText().toStdString();
@@ -267,8 +267,7 @@ TEST_F(ViewerTest, SavingOntoTheReportShownIsRefusedAndKeepsIt) {
     ASSERT_EQ(::link(report.c_str(), hardLink.c_str()), 0);
     ASSERT_EQ(::symlink(report.c_str(), softLink.c_str()), 0);
     TPreviewForm& form = Open({report});
-    const std::string sameNames[] = {report, hardLink, softLink,
-                                     Path("sub/../ten.rpt")};
+    const std::string sameNames[] = {report, hardLink, softLink, Path("sub/../ten.rpt")};
     QDir(Dir.path()).mkdir("sub");
     for (const std::string& name : sameNames) {
         SCOPED_TRACE(name);

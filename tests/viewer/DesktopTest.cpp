@@ -24,7 +24,9 @@ std::string ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool PortugueseDesktop() { return QLocale::system().name() == QStringLiteral("pt_BR"); }
+bool PortugueseDesktop() {
+    return QLocale::system().name() == QStringLiteral("pt_BR");
+}
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
@@ -111,7 +113,8 @@ TEST_F(ViewerTest, TheOpenDialogOffersTheReportShownAndThePageAreaRepaintsAfterI
         return int(QDialog::Rejected);
     };
     form.Carregar1->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; })) << "the page area was not repainted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }))
+        << "the page area was not repainted";
     EXPECT_EQ(form.FilePreview1->GetFileName(), report);
     EXPECT_TRUE(form.FilePreview1->Printing);
 }

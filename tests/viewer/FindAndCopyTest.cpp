@@ -44,7 +44,9 @@ void WritePages(const std::string& path,
     w.SaveTo(path);
 }
 
-bool IsInk(QRgb pixel) { return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 3 * 128; }
+bool IsInk(QRgb pixel) {
+    return qRed(pixel) + qGreen(pixel) + qBlue(pixel) < 3 * 128;
+}
 
 class FindAndCopy : public ViewerTest {
 protected:
@@ -81,15 +83,18 @@ protected:
 
     std::string Status() const { return Form->FindBar1->FindStatus->text().toStdString(); }
     int Page() const { return Form->FilePreview1->CurrentPage; }
-    PageImageWidget& Image() const { return *dynamic_cast<PageImageWidget*>(Form->FilePreview1->PageImage()); }
+    PageImageWidget& Image() const {
+        return *dynamic_cast<PageImageWidget*>(Form->FilePreview1->PageImage());
+    }
     PageOverlay* Overlay() const { return Image().findChild<PageOverlay*>(); }
 
     // Where a place on the page (inches) is in the box's viewport.
     QPoint InViewport(double x, double y) const {
         const TFilePreview& preview = *Form->FilePreview1;
         const double ratio = Image().devicePixelRatioF();
-        const QPointF logical((x * preview.XDPI * preview.ZoomFactor / 100 + preview.DevOffsetX) / ratio,
-                              (y * preview.YDPI * preview.ZoomFactor / 100 + preview.DevOffsetY) / ratio);
+        const QPointF logical(
+            (x * preview.XDPI * preview.ZoomFactor / 100 + preview.DevOffsetX) / ratio,
+            (y * preview.YDPI * preview.ZoomFactor / 100 + preview.DevOffsetY) / ratio);
         return Image().mapTo(Form->ScrollBox1->viewport(), logical.toPoint());
     }
 };
@@ -98,14 +103,16 @@ TEST_F(FindAndCopy, WindowStartsWithoutTheBarAndEscapeTakesItAway) {
     TPreviewForm& form = OpenFindReport();
     const QRect box = form.ScrollBox1->geometry();
     EXPECT_FALSE(form.FindBar1->isVisible());
-    EXPECT_EQ(box.top(), form.Panel2->geometry().bottom() + 1) << "the page area right under the toolbar";
+    EXPECT_EQ(box.top(), form.Panel2->geometry().bottom() + 1)
+        << "the page area right under the toolbar";
 
     Key(Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(form.FindBar1->isVisible());
     EXPECT_TRUE(form.FindBar1->FindEdit->hasFocus());
     EXPECT_EQ(form.FindBar1->FindPrevious->text(), QStringLiteral("Anterior"));
     EXPECT_EQ(form.FindBar1->FindNext->text(), QStringLiteral("Próximo"));
-    EXPECT_EQ(form.FindBar1->geometry().top(), form.Panel2->geometry().bottom() + 1) << "below the toolbar";
+    EXPECT_EQ(form.FindBar1->geometry().top(), form.Panel2->geometry().bottom() + 1)
+        << "below the toolbar";
     EXPECT_LT(form.ScrollBox1->height(), box.height());
 
     Key(Qt::Key_Escape);
@@ -146,7 +153,8 @@ TEST_F(FindAndCopy, FindsFromThePageShownRoundTheReportAndSaysWhenThereIsNone) {
 // The match's dark pixels, all under the mark (pixels the overlay changed,
 // within one pixel), and the mark no larger than the text's cells.
 void ExpectMarkOnTheMatch(const TPreviewForm& form, PageImageWidget& image, double zoom) {
-    SCOPED_TRACE(testing::Message() << "zoom " << zoom << ", rulers " << int(form.FilePreview1->RulerType));
+    SCOPED_TRACE(testing::Message()
+                 << "zoom " << zoom << ", rulers " << int(form.FilePreview1->RulerType));
     const TFilePreview& preview = *form.FilePreview1;
     ASSERT_DOUBLE_EQ(preview.ZoomFactor, zoom);
     const double perInch = preview.XDPI * zoom / 100;
@@ -154,8 +162,10 @@ void ExpectMarkOnTheMatch(const TPreviewForm& form, PageImageWidget& image, doub
     const QImage shown = image.grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), picture.size());
     // The long text alone lies between 4.5 and 5.5 inches down, away from the sheet's edges.
-    const int left = preview.DevOffsetX + Round(0.5 * perInch), right = preview.DevOffsetX + Round(8 * perInch);
-    const int top = preview.DevOffsetY + Round(4.5 * perInch), bottom = preview.DevOffsetY + Round(5.5 * perInch);
+    const int left = preview.DevOffsetX + Round(0.5 * perInch),
+              right = preview.DevOffsetX + Round(8 * perInch);
+    const int top = preview.DevOffsetY + Round(4.5 * perInch),
+              bottom = preview.DevOffsetY + Round(5.5 * perInch);
     auto marked = [&](int x, int y) { return shown.pixel(x, y) != picture.pixel(x, y); };
     int ink = 0, unmarked = 0;
     QRect inkBox, markBox;
@@ -174,8 +184,8 @@ void ExpectMarkOnTheMatch(const TPreviewForm& form, PageImageWidget& image, doub
             unmarked += !near;
         }
     ASSERT_GT(ink, 50);
-    EXPECT_EQ(unmarked, 0) << "ink " << inkBox.left() << ".." << inkBox.right() << ", mark " << markBox.left()
-                           << ".." << markBox.right();
+    EXPECT_EQ(unmarked, 0) << "ink " << inkBox.left() << ".." << inkBox.right() << ", mark "
+                           << markBox.left() << ".." << markBox.right();
     const double cell = kFontHeight * perInch;
     EXPECT_LE(markBox.width(), inkBox.width() + cell);
     EXPECT_LE(markBox.height(), inkBox.height() + cell);
@@ -191,8 +201,9 @@ TEST_F(FindAndCopy, MarkLiesOnTheMatchsPixelsAtEveryZoomAndIsScrolledIntoView) {
     // At zoom 100 the text lies below the box as it starts.
     const QRectF mark = Overlay()->Match().boundingRect();
     const double ratio = Image().devicePixelRatioF();
-    const QRect inView(Image().mapTo(form.ScrollBox1->viewport(), (mark.topLeft() / ratio).toPoint()),
-                       Image().mapTo(form.ScrollBox1->viewport(), (mark.bottomRight() / ratio).toPoint()));
+    const QRect inView(
+        Image().mapTo(form.ScrollBox1->viewport(), (mark.topLeft() / ratio).toPoint()),
+        Image().mapTo(form.ScrollBox1->viewport(), (mark.bottomRight() / ratio).toPoint()));
     EXPECT_TRUE(form.ScrollBox1->viewport()->rect().contains(inView)) << "scrolled into view";
     ExpectMarkOnTheMatch(form, Image(), 100);
 
@@ -238,8 +249,12 @@ TEST_F(FindAndCopy, EscapeStopsALongSearchThatShowsItsProgress) {
 
 TEST_F(FindAndCopy, DraggedRectangleSelectsTextsThatCtrlCCopiesAsLines) {
     const std::string path = Path("table.rpt");
-    WritePages(path, {{{1, 1, "Cliente"}, {3, 1, "Cidade"}, {1, 1.5, "Ana"}, {3, 1.5, "S\xE3o Paulo"},
-                       {1, 2, "Bia"}, {3, 2, "Recife"}}});
+    WritePages(path, {{{1, 1, "Cliente"},
+                       {3, 1, "Cidade"},
+                       {1, 1.5, "Ana"},
+                       {3, 1.5, "S\xE3o Paulo"},
+                       {1, 2, "Bia"},
+                       {3, 2, "Recife"}}});
     TPreviewForm& form = Open({path});
     QWidget* viewport = form.ScrollBox1->viewport();
     QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
@@ -259,11 +274,13 @@ TEST_F(FindAndCopy, DraggedRectangleSelectsTextsThatCtrlCCopiesAsLines) {
     Key(Qt::Key_C, Qt::ControlModifier);
     const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3) << QGuiApplication::clipboard()->text().toStdString();
-    for (auto [line, first, second] : {std::tuple{0, "Cliente", "Cidade"}, std::tuple{1, "Ana", "São Paulo"},
-                                       std::tuple{2, "Bia", "Recife"}}) {
+    for (auto [line, first, second] :
+         {std::tuple{0, "Cliente", "Cidade"}, std::tuple{1, "Ana", "São Paulo"},
+          std::tuple{2, "Bia", "Recife"}}) {
         EXPECT_TRUE(lines[line].startsWith(QString::fromUtf8(first))) << lines[line].toStdString();
         EXPECT_TRUE(lines[line].endsWith(QString::fromUtf8(second))) << lines[line].toStdString();
-        EXPECT_EQ(lines[line].indexOf(QString::fromUtf8(second)), lines[0].indexOf(QStringLiteral("Cidade")))
+        EXPECT_EQ(lines[line].indexOf(QString::fromUtf8(second)),
+                  lines[0].indexOf(QStringLiteral("Cidade")))
             << "columns kept";
     }
 
@@ -288,7 +305,8 @@ TEST_F(FindAndCopy, AnotherReportInTheWindowDropsTheMatchAndTheSelection) {
     form.LoadReport(QString::fromStdString(other));
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.Selector().Runs().empty());
-    EXPECT_TRUE(Overlay() == nullptr || (Overlay()->Match().isEmpty() && Overlay()->Selection().isEmpty()));
+    EXPECT_TRUE(Overlay() == nullptr ||
+                (Overlay()->Match().isEmpty() && Overlay()->Selection().isEmpty()));
     QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
     form.ScrollBox1->setFocus();
     Key(Qt::Key_C, Qt::ControlModifier);

@@ -60,7 +60,7 @@ TEST_F(ViewerTest, TypedZoomGoesToThePreviewWithItsRules) {
         double zoom;
     };
     const Case cases[] = {
-        {"150", "150.0", 150}, {"500", "200.0", 200}, {"5", "10.0", 10},
+        {"150", "150.0", 150},    {"500", "200.0", 200},     {"5", "10.0", 10},
         {"12.34", "12.3", 12.34}, {"150.5", "150.5", 150.5}, {"1.5e2", "150.0", 150},
     };
     for (const Case& c : cases) {
@@ -130,8 +130,8 @@ TEST_F(ViewerTest, FitButtonsWithoutAReportShowTheNotPrintingError) {
     TPreviewForm& form = Open();
     QTest::mouseClick(form.SBZoomPageWidth, Qt::LeftButton);
     QTest::mouseClick(form.SBZoomPage, Qt::LeftButton);
-    EXPECT_EQ(Record->Errors, (std::vector<std::string>(
-                                  2, "Invalid method call.  Quillet is not printing.")));
+    EXPECT_EQ(Record->Errors,
+              (std::vector<std::string>(2, "Invalid method call.  Quillet is not printing.")));
     EXPECT_EQ(form.FilePreview1->GetZoomFactor(), 100.0);
     EXPECT_TRUE(form.isVisible());
 }
@@ -245,7 +245,9 @@ TEST_F(ViewerTest, FittingZoomsStayInForceWhileTheWindowIsResizedUntilAnotherZoo
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     };
-    const auto shown = [&] { return QString::number(preview.GetZoomFactor(), 'f', 1).toStdString(); };
+    const auto shown = [&] {
+        return QString::number(preview.GetZoomFactor(), 'f', 1).toStdString();
+    };
 
     QTest::mouseClick(form.SBZoomPageWidth, Qt::LeftButton);
     const double narrow = preview.GetZoomFactor();

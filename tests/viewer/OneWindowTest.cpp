@@ -5,9 +5,9 @@
 
 #include "device/EQuillet.h"
 #include "fixture/BmpFile.h"
+#include "gdi/Graphics.h"
 #include "print/CupsPrinterDriver.h"
 #include "print/CupsPrinterProfile.h"
-#include "gdi/Graphics.h"
 #include "printing/CupsTestServer.h"
 #include "reader/TFilePrinter.h"
 #include "viewer/PageImageWidget.h"
@@ -96,8 +96,8 @@ std::vector<Report> Reports() {
          [](ReportWriter& w, const std::string& file) {
              w.Header(HeaderPrintingTo(file));
              w.BeginPage();
-             w.Command(Code::Image).ImageBlock(fixture::BmpFile(4, 4, 24, 0x000000FF), "BMP", 1, 1,
-                                               2, 1.5f);
+             w.Command(Code::Image)
+                 .ImageBlock(fixture::BmpFile(4, 4, 24, 0x000000FF), "BMP", 1, 1, 2, 1.5f);
              w.EndPage();
              w.BeginPage();
              Text(w, 1, "After the image");
@@ -208,7 +208,8 @@ protected:
         if (shown.size() != QSize(page.Width, page.Height))
             return false;
         for (int32_t y = 0; y < page.Height; ++y)
-            if (std::memcmp(shown.constScanLine(y), page.Pixels.data() + static_cast<size_t>(y) * page.Width,
+            if (std::memcmp(shown.constScanLine(y),
+                            page.Pixels.data() + static_cast<size_t>(y) * page.Width,
                             static_cast<size_t>(page.Width) * 4) != 0)
                 return false;
         return true;
@@ -266,7 +267,8 @@ TEST_F(OneWindowTest, OnePrinterPrintsEveryReportAsAFreshPrinterDoes) {
         EXPECT_EQ(Fails([&] { fresh.PrintRange(0, 0, 0); }), failed);
         const std::string printed = Raster(Path(base + "a.rpt.pdf"));
         EXPECT_EQ(printed, Raster(Path(base + "b.rpt.pdf")));
-        EXPECT_EQ(printed == "no document", report.VersionCode != 'Z') << "only a bad header prints nothing";
+        EXPECT_EQ(printed == "no document", report.VersionCode != 'Z')
+            << "only a bad header prints nothing";
     }
 }
 

@@ -92,8 +92,8 @@ TEST_F(ViewerTest, ComponentsCarryTheirNamesSettingsAndPlaces) {
         QRect design;
     };
     const Control controls[] = {
-        {form.Label1, QRect(216, 8, 52, 16)},   {form.ZoomEdit, QRect(280, 8, 57, 24)},
-        {form.Label2, QRect(344, 8, 45, 16)},   {form.PageEdit, QRect(392, 8, 49, 24)},
+        {form.Label1, QRect(216, 8, 52, 16)},    {form.ZoomEdit, QRect(280, 8, 57, 24)},
+        {form.Label2, QRect(344, 8, 45, 16)},    {form.PageEdit, QRect(392, 8, 49, 24)},
         {form.PageLabel, QRect(456, 8, 89, 16)},
     };
     int previousRight = 200;
@@ -124,10 +124,9 @@ TEST_F(ViewerTest, ComponentsCarryTheirNamesSettingsAndPlaces) {
     for (QAction* action : form.Arquivo1->actions())
         entries.push_back(action->objectName().toStdString() + ":" +
                           (action->isSeparator() ? "-" : action->text().toStdString()));
-    EXPECT_EQ(entries, (std::vector<std::string>{"Carregar1:Carregar relatório",
-                                                 "Salvar1:Salvar relatório", "N2:-",
-                                                 "Imprimir1:Imprimir", "N1:-",
-                                                 "Encerrar1:Encerrar"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{
+                           "Carregar1:Carregar relatório", "Salvar1:Salvar relatório", "N2:-",
+                           "Imprimir1:Imprimir", "N1:-", "Encerrar1:Encerrar"}));
 
     for (QFileDialog* dialog : {form.OpenDialog1, form.SaveDialog1}) {
         SCOPED_TRACE(dialog->objectName().toStdString());

@@ -10,10 +10,9 @@ namespace rpt::test {
 namespace {
 
 std::vector<QWidget*> ToolbarControls(TPreviewForm& form) {
-    return {form.SBZoomIn,   form.SBZoomOut, form.SBZoomPageWidth, form.SBZoomPage,
-            form.SBPrevPage, form.SBNextPage, form.SBPrint,        form.SBDone,
-            form.Label1,     form.ZoomEdit,  form.Label2,          form.PageEdit,
-            form.PageLabel};
+    return {form.SBZoomIn,   form.SBZoomOut, form.SBZoomPageWidth, form.SBZoomPage, form.SBPrevPage,
+            form.SBNextPage, form.SBPrint,   form.SBDone,          form.Label1,     form.ZoomEdit,
+            form.Label2,     form.PageEdit,  form.PageLabel};
 }
 
 // Each control lies wholly inside the panel and on no other (the speed
@@ -27,8 +26,8 @@ void ExpectWholeAndApart(TPreviewForm& form) {
             << "panel " << form.Panel2->width() << " x " << form.Panel2->height();
         for (size_t j = i + 1; j < controls.size(); ++j) {
             const QRect shared = controls[i]->geometry() & controls[j]->geometry();
-            const bool buttons = qobject_cast<QToolButton*>(controls[i]) &&
-                                 qobject_cast<QToolButton*>(controls[j]);
+            const bool buttons =
+                qobject_cast<QToolButton*>(controls[i]) && qobject_cast<QToolButton*>(controls[j]);
             EXPECT_TRUE(shared.isEmpty() || (buttons && shared.width() == 1))
                 << controls[j]->objectName().toStdString();
         }
@@ -65,7 +64,8 @@ TEST_F(ViewerTest, EveryLabelHoldsItsWholeTextAtAnyFontAndPageCount) {
         ExpectLabelsHoldTheirText(form);
         ExpectWholeAndApart(form);
         // The fields are wide enough for their longest texts.
-        for (auto [field, widest] : {std::pair{form.ZoomEdit, "200.0"}, std::pair{form.PageEdit, "65535"}})
+        for (auto [field, widest] :
+             {std::pair{form.ZoomEdit, "200.0"}, std::pair{form.PageEdit, "65535"}})
             EXPECT_GT(field->width(), QFontMetrics(field->font()).horizontalAdvance(widest));
     }
 }

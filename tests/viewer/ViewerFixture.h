@@ -2,18 +2,18 @@
 // A viewer window over report files made for the test, with the engine's
 // messages recorded instead of shown and a logging printer in place of the
 // system's.
+#include "base/Convert.h"
+#include "base/Rounding.h"
+#include "base/TextCodec.h"
+#include "base/UserInterface.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "fixture/FakePrinter.h"
 #include "fixture/RecordingUserInterface.h"
 #include "fixture/ReportWriter.h"
-#include "base/Convert.h"
 #include "gdi/Graphics.h"
-#include "print/IniPrinterProfile.h"
-#include "base/Rounding.h"
-#include "base/TextCodec.h"
-#include "base/UserInterface.h"
 #include "preview/TFilePreview.h"
+#include "print/IniPrinterProfile.h"
 #include "viewer/TPreviewForm.h"
 #include "viewer/ViewerStartup.h"
 
@@ -84,7 +84,10 @@ protected:
                     writer.Command(fixture::Code::FillRect)
                         .Rect(left, kBitsTop, left + kBitSize, kBitsTop + kBitSize);
                 }
-            writer.Command(fixture::Code::PrintLeft).Single(1.5f).String(std::to_string(page)).Single(0.5f);
+            writer.Command(fixture::Code::PrintLeft)
+                .Single(1.5f)
+                .String(std::to_string(page))
+                .Single(0.5f);
             writer.EndPage();
         }
         const std::string path = Path(name);

@@ -1,7 +1,7 @@
 #include "ViewerFixture.h"
 
-#include "device/EQuillet.h"
 #include "base/Exceptions.h"
+#include "device/EQuillet.h"
 #include "viewer/ButtonGlyphs.h"
 #include "viewer/HandlerErrors.h"
 #include "viewer/PageImageWidget.h"
@@ -115,7 +115,7 @@ TEST_F(ViewerTest, PageImageShowsTheBitmapInsideTheMargin) {
     const double ratio = image->devicePixelRatioF();
     const QImage& picture = image->Picture();
     ASSERT_EQ(picture.size(), QSize(Round(816 * ratio), Round(1056 * ratio)));
-    EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0));         // the sheet's outline
+    EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0));           // the sheet's outline
     EXPECT_EQ(picture.pixel(400, 500), qRgb(255, 255, 255)); // the empty sheet
     EXPECT_EQ(form.ScrollBox1->HorzScrollBar().Range, 816 + 40);
     EXPECT_EQ(form.ScrollBox1->VertScrollBar().Range, 1056 + 40);
