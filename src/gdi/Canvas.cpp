@@ -2,7 +2,6 @@
 
 #include "base/Rounding.h"
 #include "gdi/Graphics.h"
-#include "gdi/RasterDeviceContext.h"
 
 #include <algorithm>
 
@@ -396,11 +395,11 @@ void TCanvas::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& s
 void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
     RequireBrush();
     DeviceContext& dc = Handle();
-    // Only a canvas that paints on pixels has something to copy from.
-    auto* raster = dynamic_cast<RasterDeviceContext*>(&source.Handle());
-    if (!raster)
+    // Only a canvas that keeps its pixels has something to copy from.
+    const Dib* kept = source.Handle().Pixels();
+    if (!kept)
         return;
-    const Dib& pixels = raster->Target();
+    const Dib& pixels = *kept;
     TRect from{std::max(sourceRect.Left, 0), std::max(sourceRect.Top, 0),
                std::min(sourceRect.Right, pixels.Width),
                std::min(sourceRect.Bottom, pixels.Height)};

@@ -174,6 +174,10 @@ public:
 
     // Capabilities and metrics, by the GetDeviceCaps indices above.
     virtual int GetDeviceCaps(int index) const = 0;
+    // The pixels drawn so far, for a context that keeps them to be read
+    // back (a bitmap's); null for one that keeps none (a printer's page, a
+    // recording).
+    virtual const Dib* Pixels() const { return nullptr; }
 
     // Selected objects and attributes; each setter answers the previous value.
     virtual void SelectPen(const LogPen& pen) = 0;

@@ -1,13 +1,14 @@
 #include "gdi/RasterDeviceContext.h"
 
 #include "base/Rounding.h"
+#include "gdi/BitmapTarget.h"
 #include "gdi/DeviceState.h"
 #include "gdi/FontImpl.h"
 #include "gdi/FontSystem.h"
 #include "gdi/RasterCoverage.h"
 #include "gdi/RasterOperations.h"
 #include "gdi/RasterShapes.h"
-#include "gdi/VectorPageSurface.h"
+#include "gdi/RasterTarget.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -198,10 +199,12 @@ struct PixelOp {
 } // namespace
 
 struct RasterDeviceContext::Impl {
-    Dib& Target;
-    QImage Image;
-    // A vector page drawn on instead of the bitmap, when set.
-    VectorPageSurface* Page = nullptr;
+    // The bitmap's own target, when the context was made for a bitmap.
+    std::optional<BitmapTarget> OwnTarget;
+    // What is drawn on; nothing when null.
+    RasterTarget* Target = nullptr;
+    // The target's pixels, when it keeps them: written in place.
+    Dib* Bitmap = nullptr;
     int DpiX, DpiY;
     bool Monochrome = false;
     DeviceState State;
@@ -212,25 +215,21 @@ struct RasterDeviceContext::Impl {
     std::optional<RasterCoverage> ClipMask;
     std::vector<QPainterPath> ClipPaths;
 
-    Impl(Dib& target, int dpiX, int dpiY)
-        : Target(target),
-          Image(reinterpret_cast<uchar*>(target.Pixels.data()), target.Width, target.Height,
-                static_cast<qsizetype>(target.Width) * 4, QImage::Format_RGB32),
-          DpiX(dpiX), DpiY(dpiY) {
+    Impl(RasterTarget* target, int dpiX, int dpiY) : DpiX(dpiX), DpiY(dpiY) {
         State.Font = StockSystemFont();
+        DrawOn(target);
+    }
+
+    void DrawOn(RasterTarget* target) {
+        Target = target;
+        Bitmap = Target ? Target->Pixels() : nullptr;
         RecomputeClip();
     }
 
-    int SurfaceWidth() const { return Page ? Page->Width() : Target.Width; }
-    int SurfaceHeight() const { return Page ? Page->Height() : Target.Height; }
+    int SurfaceWidth() const { return Target ? Target->Width() : 0; }
+    int SurfaceHeight() const { return Target ? Target->Height() : 0; }
     bool SurfaceEmpty() const { return SurfaceWidth() <= 0 || SurfaceHeight() <= 0; }
-    // A Dib whose buffer is shorter than its size claims is never painted.
-    bool Paintable() const {
-        if (SurfaceEmpty())
-            return false;
-        return Page || Target.Pixels.size() >=
-                           static_cast<size_t>(Target.Width) * static_cast<size_t>(Target.Height);
-    }
+    bool Paintable() const { return Target && Target->Paintable(); }
     QRect ImageRect() const { return QRect(0, 0, SurfaceWidth(), SurfaceHeight()); }
     bool Identity() const { return State.Transform == XForm{}; }
     QTransform World() const {
@@ -305,49 +304,35 @@ struct RasterDeviceContext::Impl {
     bool InClip(int x, int y) const { return !ClipMask || ClipMask->At(x, y); }
 
     uint32_t& Pixel(int x, int y) {
-        if (Page)
-            return Page->Pixel(x, y);
-        return Target.Pixels[static_cast<size_t>(y) * Target.Width + x];
+        if (Bitmap)
+            return Bitmap->Pixels[static_cast<size_t>(y) * Bitmap->Width + x];
+        return Target->Pixel(x, y);
     }
 
-    // The painter for text and transformed images, clipped to the clip
-    // region: on the bitmap, or the vector page's.
+    // The target's painter for text and transformed images, clipped to the
+    // clip region, for as long as this lives.
     class SurfacePainter {
     public:
-        explicit SurfacePainter(Impl& impl) : page_(impl.Page) {
-            if (page_) {
-                painter_ = &page_->Painter(impl.ClipBox, impl.ClipPaths);
-            } else {
-                own_.emplace(&impl.Image);
-                painter_ = &*own_;
-                painter_->setClipRect(impl.ClipBox);
-                for (const QPainterPath& path : impl.ClipPaths)
-                    painter_->setClipPath(path, Qt::IntersectClip);
-            }
-        }
+        explicit SurfacePainter(Impl& impl)
+            : target_(*impl.Target), painter_(target_.Painter(impl.ClipBox, impl.ClipPaths)) {}
+        ~SurfacePainter() { target_.EndPainting(); }
         SurfacePainter(const SurfacePainter&) = delete;
         SurfacePainter& operator=(const SurfacePainter&) = delete;
-        QPainter& Painter() { return *painter_; }
+        QPainter& Painter() { return painter_; }
         // Composed after the world transform.
-        QTransform Origin() const { return page_ ? page_->Origin() : QTransform(); }
+        QTransform Origin() const { return target_.Origin(); }
         // Clips further by a rectangle in the painter's current coordinates.
-        void IntersectClip(const QRectF& rect) {
-            if (page_)
-                page_->IntersectClip(rect);
-            else
-                painter_->setClipRect(rect, Qt::IntersectClip);
-        }
+        void IntersectClip(const QRectF& rect) { target_.IntersectClip(rect); }
         void DrawImage(const QRectF& target, const QImage& image) {
-            if (page_)
-                page_->DrawImage(target, image);
-            else
-                painter_->drawImage(target, image);
+            target_.DrawImage(target, image);
+        }
+        bool DrawJpeg(const QRectF& target, const Dib& pixels) {
+            return target_.DrawJpeg(target, pixels);
         }
 
     private:
-        VectorPageSurface* page_;
-        std::optional<QPainter> own_;
-        QPainter* painter_ = nullptr;
+        RasterTarget& target_;
+        QPainter& painter_;
     };
 
     // Writes `paint(x, y, ink)` (which answers the new pixel or nothing) over
@@ -356,20 +341,20 @@ struct RasterDeviceContext::Impl {
         if (coverage.Empty())
             return;
         const QRect& box = coverage.Box();
-        const VectorPageStep step(Page, box);
+        const RasterStep step(*Target, box);
         const int left = box.left();
         const int width = box.width();
         // Row by row, with the mask and bitmap rows looked up once each.
         for (int y = box.top(); y <= box.bottom(); ++y) {
             const uint8_t* inks = coverage.Row(y);
             uint32_t* row =
-                Page ? nullptr : Target.Pixels.data() + static_cast<size_t>(y) * Target.Width;
+                Bitmap ? Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width : nullptr;
             for (int i = 0; i < width; ++i) {
                 const uint8_t ink = inks[i];
                 const int x = left + i;
                 if (!ink || !InClip(x, y))
                     continue;
-                uint32_t& pixel = row ? row[x] : Page->Pixel(x, y);
+                uint32_t& pixel = row ? row[x] : Target->Pixel(x, y);
                 if (std::optional<uint32_t> value = paint(x, y, ink, pixel))
                     pixel = *value | 0xFF000000u;
             }
@@ -384,7 +369,7 @@ struct RasterDeviceContext::Impl {
     // cell. rowOps(y, ink, gap) fills the eight operations of each for row y.
     // Answers false, drawing nothing, where the general Composite must run.
     template <typename RowOps> bool CompositeBitmap(const RasterCoverage& coverage, RowOps rowOps) {
-        if (Page || ClipMask)
+        if (!Bitmap || ClipMask)
             return false;
         if (coverage.Empty())
             return true;
@@ -395,7 +380,7 @@ struct RasterDeviceContext::Impl {
         for (int y = box.top(); y <= box.bottom(); ++y) {
             rowOps(y, ink, gap);
             const uint8_t* inks = coverage.Row(y);
-            uint32_t* row = Target.Pixels.data() + static_cast<size_t>(y) * Target.Width;
+            uint32_t* row = Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
             // One operation for every covered pixel of the row (a solid fill,
             // a solid line): each covered run is a plain loop, and a run of one
             // colour whatever lies beneath (the sheet) is one fill.
@@ -457,14 +442,14 @@ struct RasterDeviceContext::Impl {
     // fill, with no coverage mask to build. Answers false where the general
     // path must run.
     bool FillSolidRect(const TRect& rect, const LogBrush& brush) {
-        if (Page || ClipMask || brush.Pattern || brush.Style != bsSolid)
+        if (!Bitmap || ClipMask || brush.Pattern || brush.Style != bsSolid)
             return false;
         const QRect box = BoxToRect(rect.Left, rect.Top, rect.Right, rect.Bottom) & ClipBox;
         if (box.isEmpty())
             return true;
         const uint32_t colour = ColorToPixel(brush.Color) | 0xFF000000u;
         for (int y = box.top(); y <= box.bottom(); ++y) {
-            uint32_t* row = Target.Pixels.data() + static_cast<size_t>(y) * Target.Width;
+            uint32_t* row = Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
             std::fill(row + box.left(), row + box.right() + 1, colour);
         }
         if (Monochrome)
@@ -476,8 +461,8 @@ struct RasterDeviceContext::Impl {
         if (!brush.Pattern && brush.Style == bsClear)
             return;
         int rop = withRop ? State.Rop2 : R2_COPYPEN;
-        // A vector page has no pixels to leave alone: nothing is drawn.
-        if (Page && rop == R2_NOP)
+        // A target that keeps no pixels has none to leave alone: nothing is drawn.
+        if (!Bitmap && rop == R2_NOP)
             return;
         // A solid brush is one colour everywhere: no lookup per pixel.
         if (!brush.Pattern && brush.Style == bsSolid) {
@@ -531,7 +516,7 @@ struct RasterDeviceContext::Impl {
         uint32_t gap = ColorToPixel(State.BkColor);
         bool opaque = State.BkMode == OPAQUE;
         int rop = State.Rop2;
-        if (Page && rop == R2_NOP)
+        if (!Bitmap && rop == R2_NOP)
             return;
         const PixelOp line = PixelOp::Rop2(rop, pen);
         const PixelOp space = opaque ? PixelOp::Rop2(rop, gap) : PixelOp{};
@@ -976,14 +961,15 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
     int64_t sl = source.Left, st = source.Top, sr = source.Right, sb = source.Bottom;
     if (sl == sr || st == sb)
         return;
-    // A JPEG photo drawn whole and as it is goes onto a vector page as the
-    // file itself, not as pixels at the page's resolution.
-    if (Page && dib.Jpeg && rop == SRCCOPY && !Monochrome && !ClipMask && sl == 0 && st == 0 &&
+    // A JPEG photo drawn whole and as it is goes onto a target that keeps
+    // JPEG files (a vector page) as the file itself, not as pixels at the
+    // page's resolution.
+    if (!Bitmap && dib.Jpeg && rop == SRCCOPY && !Monochrome && !ClipMask && sl == 0 && st == 0 &&
         sr == dib.Width && sb == dib.Height && dest.Right > dest.Left && dest.Bottom > dest.Top) {
         SurfacePainter surface(*this);
         QPainter& painter = surface.Painter();
         painter.setTransform(World() * surface.Origin());
-        if (Page->DrawJpeg(QtRect(dest.Left, dest.Top, dest.Right, dest.Bottom), dib))
+        if (surface.DrawJpeg(QtRect(dest.Left, dest.Top, dest.Right, dest.Bottom), dib))
             return;
     }
     if (Rotates()) {
@@ -1005,7 +991,7 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
     if (area.Empty())
         return;
     const QRect& box = area.Box();
-    const VectorPageStep step(Page, box);
+    const RasterStep step(*Target, box);
     double scaleX = static_cast<double>(sr - sl) / static_cast<double>(right - left);
     double scaleY = static_cast<double>(sb - st) / static_cast<double>(bottom - top);
     bool usesPattern = Rop3UsesPattern(rop);
@@ -1021,7 +1007,7 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
     }
     // A plain copy onto the bitmap, with no clip region, takes the source
     // pixels as they are: no raster operation per pixel.
-    const bool plainCopy = ((rop >> 16) & 0xFF) == 0xCC && !Page && !ClipMask;
+    const bool plainCopy = ((rop >> 16) & 0xFF) == 0xCC && Bitmap && !ClipMask;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         double v =
             (mirrorY ? static_cast<double>(bottom - 1 - y) : static_cast<double>(y - top)) + 0.5;
@@ -1030,7 +1016,7 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
             continue;
         const uint32_t* sourceRow = dib.Pixels.data() + static_cast<size_t>(sy) * dib.Width;
         if (plainCopy) {
-            uint32_t* row = Target.Pixels.data() + static_cast<size_t>(y) * Target.Width;
+            uint32_t* row = Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
             for (int x = box.left(); x <= box.right(); ++x)
                 if (int32_t sx = columns[static_cast<size_t>(x - box.left())]; sx >= 0)
                     row[x] = sourceRow[sx] | 0xFF000000u;
@@ -1096,7 +1082,7 @@ void RasterDeviceContext::Impl::Icon(const TRect& dest, const Dib& icon) {
     if (area.Empty())
         return;
     const QRect& box = area.Box();
-    const VectorPageStep step(Page, box);
+    const RasterStep step(*Target, box);
     double scaleX = static_cast<double>(icon.Width) / static_cast<double>(right - left);
     double scaleY = static_cast<double>(icon.Height) / static_cast<double>(bottom - top);
     for (int y = box.top(); y <= box.bottom(); ++y) {
@@ -1127,8 +1113,8 @@ void RasterDeviceContext::Impl::Icon(const TRect& dest, const Dib& icon) {
 }
 
 bool RasterDeviceContext::Impl::FloodFill(int32_t x0, int32_t y0, TColor color, int type) {
-    // A vector page keeps no pixels to fill between.
-    if (Page)
+    // A target that keeps no pixels has none to fill between.
+    if (!Bitmap)
         return false;
     auto [sx, sy] = ToDevice(x0, y0);
     if (!ClipBox.contains(
@@ -1175,23 +1161,28 @@ bool RasterDeviceContext::Impl::FloodFill(int32_t x0, int32_t y0, TColor color, 
 }
 
 RasterDeviceContext::RasterDeviceContext(Dib& target, int dpiX, int dpiY)
+    : RasterDeviceContext(nullptr, dpiX, dpiY) {
+    impl_->OwnTarget.emplace(target);
+    impl_->DrawOn(&*impl_->OwnTarget);
+}
+
+RasterDeviceContext::RasterDeviceContext(RasterTarget* target, int dpiX, int dpiY)
     : impl_(std::make_unique<Impl>(target, dpiX, dpiY)) {
     EnsureFontSystem();
 }
 
 RasterDeviceContext::~RasterDeviceContext() = default;
 
-const Dib& RasterDeviceContext::Target() const {
-    return impl_->Target;
+const Dib* RasterDeviceContext::Pixels() const {
+    return impl_->Bitmap;
 }
 
 void RasterDeviceContext::SetMonochrome(bool value) {
     impl_->Monochrome = value;
 }
 
-void RasterDeviceContext::DrawOnPage(VectorPageSurface* page) {
-    impl_->Page = page;
-    impl_->RecomputeClip();
+void RasterDeviceContext::DrawOn(RasterTarget* target) {
+    impl_->DrawOn(target);
 }
 
 void RasterDeviceContext::ReduceToMonochrome() {
@@ -1200,20 +1191,20 @@ void RasterDeviceContext::ReduceToMonochrome() {
 }
 
 int RasterDeviceContext::GetDeviceCaps(int index) const {
-    const Dib& target = impl_->Target;
+    const int width = impl_->SurfaceWidth(), height = impl_->SurfaceHeight();
     switch (index) {
     case TECHNOLOGY:
         return DT_RASDISPLAY;
     case HORZSIZE:
-        return impl_->DpiX > 0 ? Round(target.Width * 25.4 / impl_->DpiX) : 0;
+        return impl_->DpiX > 0 ? Round(width * 25.4 / impl_->DpiX) : 0;
     case VERTSIZE:
-        return impl_->DpiY > 0 ? Round(target.Height * 25.4 / impl_->DpiY) : 0;
+        return impl_->DpiY > 0 ? Round(height * 25.4 / impl_->DpiY) : 0;
     case HORZRES:
     case PHYSICALWIDTH:
-        return target.Width;
+        return width;
     case VERTRES:
     case PHYSICALHEIGHT:
-        return target.Height;
+        return height;
     case BITSPIXEL:
         return impl_->Monochrome ? 1 : 32;
     case PLANES:
@@ -1221,7 +1212,8 @@ int RasterDeviceContext::GetDeviceCaps(int index) const {
     case NUMCOLORS:
         return impl_->Monochrome ? 2 : -1;
     case RASTERCAPS:
-        return RC_BITBLT | RC_STRETCHDIB | RC_FLOODFILL | RC_ROP2;
+        // Flood fill and exact raster modes read back what was drawn.
+        return RC_BITBLT | RC_STRETCHDIB | (impl_->Bitmap ? RC_FLOODFILL | RC_ROP2 : 0);
     case LOGPIXELSX:
         return impl_->DpiX;
     case LOGPIXELSY:

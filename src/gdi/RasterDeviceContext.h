@@ -1,34 +1,39 @@
 #pragma once
-// The device context of a bitmap: it draws into a Dib's pixels with GDI's
-// pixel geometry (right and bottom edges exclusive, LineTo leaving out its
-// end point), all sixteen binary raster modes, hatch and pattern brushes,
-// and text in realised fonts. The Dib must outlive the context and keep its
-// size while the context exists.
+// The rasteriser: a device context that draws GDI's pixel geometry (right
+// and bottom edges exclusive, LineTo leaving out its end point), all sixteen
+// binary raster modes, hatch and pattern brushes, and text in realised
+// fonts, onto a raster target: a bitmap's pixels, or a vector page that
+// takes the same pixels (and shapes as paths in the same geometry).
 #include "gdi/DeviceContext.h"
 
 #include <memory>
 
 namespace rpt {
 
-class VectorPageSurface;
+class RasterTarget;
 
 class RasterDeviceContext : public DeviceContext {
 public:
+    // Draws on the bitmap, which must outlive the context and keep its size
+    // while the context exists.
     RasterDeviceContext(Dib& target, int dpiX, int dpiY);
+    // Draws on the target (nothing while it is null) until DrawOn; the
+    // target outlives its use.
+    RasterDeviceContext(RasterTarget* target, int dpiX, int dpiY);
     ~RasterDeviceContext() override;
     RasterDeviceContext(const RasterDeviceContext&) = delete;
     RasterDeviceContext& operator=(const RasterDeviceContext&) = delete;
 
-    const Dib& Target() const;
+    // Draws on another target from now on (null: on nothing), keeping the
+    // selected objects, attributes, clip and transform.
+    void DrawOn(RasterTarget* target);
     // A monochrome bitmap answers two colours and reduces what is drawn
     // to black and white when asked to.
     void SetMonochrome(bool value);
     // Maps every pixel to black or white by its brightness.
     void ReduceToMonochrome();
-    // Draws on a vector page instead of the bitmap from now on, in the same
-    // pixel geometry (null: back to the bitmap). The page outlives its use.
-    void DrawOnPage(VectorPageSurface* page);
 
+    const Dib* Pixels() const override;
     int GetDeviceCaps(int index) const override;
     void SelectPen(const LogPen& pen) override;
     void SelectBrush(const LogBrush& brush) override;

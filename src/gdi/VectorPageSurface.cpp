@@ -182,6 +182,11 @@ void VectorPageSurface::IntersectClip(const QRectF& rect) {
     clip_.reset();
 }
 
+void VectorPageSurface::IntersectClip(const QPainterPath& path) {
+    painter_.setClipPath(path, Qt::IntersectClip);
+    clip_.reset();
+}
+
 } // namespace rpt
 
 namespace rpt {

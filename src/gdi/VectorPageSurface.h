@@ -1,11 +1,14 @@
 #pragma once
-// A page of a vector device (a PDF page) for the raster backend to draw on,
-// so that paper and screen come from the same drawing code. Each drawing
-// step writes its pixels into a scratch band over the step's box (reading
-// paper white where the step has not drawn) and the band is put on the page
-// as filled areas of one colour each, or as an image where a step paints
-// many colours; text goes to the page's painter and stays text. Steps write
-// their rows from top to bottom; a band holds at most kBandRows of them.
+// A page of a vector device (a PDF page) for the rasteriser to draw on, so
+// that paper and screen come from the same drawing code. Shapes come as
+// paths in device pixels and text as text, both through the page's painter.
+// What is drawn as pixels goes, step by step, into a scratch band over the
+// step's box (reading paper white where the step has not drawn), and the
+// band is put on the page as filled areas, one path of each colour, or as an
+// image where a step paints many colours. Steps write their rows from top to
+// bottom; a band holds at most kBandRows of them.
+#include "gdi/RasterTarget.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -24,7 +27,7 @@ namespace rpt {
 struct Dib;
 class PdfJpegImages;
 
-class VectorPageSurface {
+class VectorPageSurface : public RasterTarget {
 public:
     static constexpr int kBandRows = 128;
 
@@ -35,40 +38,32 @@ public:
     // `jpegs`, when given, keeps JPEG photos as they came (DrawJpeg).
     VectorPageSurface(QPainter& painter, const QRect& printable, bool imageMasks = true,
                       PdfJpegImages* jpegs = nullptr);
-    ~VectorPageSurface();
+    ~VectorPageSurface() override;
     VectorPageSurface(const VectorPageSurface&) = delete;
     VectorPageSurface& operator=(const VectorPageSurface&) = delete;
 
-    int Width() const { return printable_.width(); }
-    int Height() const { return printable_.height(); }
+    int Width() const override { return printable_.width(); }
+    int Height() const override { return printable_.height(); }
+    bool TakesPaths() const override { return true; }
 
-    // A drawing step over the box (surface pixels, inside the surface).
-    void BeginStep(const QRect& box);
-    // The pixel 0xAARRGGBB at (x, y) of the step's box; unwritten pixels
-    // read as paper white with no alpha, written ones carry alpha 0xFF.
-    uint32_t& Pixel(int x, int y);
-    void EndStep();
+    void BeginStep(const QRect& box) override;
+    // Unwritten pixels read as paper white with no alpha, written ones carry
+    // alpha 0xFF.
+    uint32_t& Pixel(int x, int y) override;
+    void EndStep() override;
 
-    // The page's painter for text and transformed images, with the
-    // surface's origin, clipped to `clip` and within it to `paths` (surface
-    // pixels). The caller may change its transform (composing its own with
-    // Origin), pen and font, and clips it further only through
-    // IntersectClip. A page keeps its clip from one text to the next and
-    // sets it again only when it changes: clip paths, and the graphics
-    // state written again after each, are most of the cost of a page of
-    // text in the document.
-    QPainter& Painter(const QRect& clip, const std::vector<QPainterPath>& paths);
-    // Clips Painter() further by a rectangle in its current coordinates.
-    void IntersectClip(const QRectF& rect);
-    QTransform Origin() const;
-    // Draws an image on Painter() over `target` (the painter's coordinates).
-    // Where masks are not allowed its transparent pixels (alpha below half)
-    // are clipped away instead.
-    void DrawImage(const QRectF& target, const QImage& image);
-    // Draws the JPEG file the pixels came from on Painter() over `target`,
-    // as the file itself; false (nothing drawn) where the page cannot keep
-    // it so.
-    bool DrawJpeg(const QRectF& target, const Dib& pixels);
+    // The painter has the surface's origin. A page keeps its clip from one
+    // text to the next and sets it again only when it changes: clip paths,
+    // and the graphics state written again after each, are most of the cost
+    // of a page of text in the document.
+    QPainter& Painter(const QRect& clip, const std::vector<QPainterPath>& paths) override;
+    void IntersectClip(const QRectF& rect) override;
+    void IntersectClip(const QPainterPath& path) override;
+    QTransform Origin() const override;
+    // Where masks are not allowed an image's transparent pixels (alpha
+    // below half) are clipped away instead.
+    void DrawImage(const QRectF& target, const QImage& image) override;
+    bool DrawJpeg(const QRectF& target, const Dib& pixels) override;
 
 private:
     void StartBand(int top);
@@ -90,24 +85,6 @@ private:
     uint32_t discard_ = 0;
     // The rectangle the painter is clipped to alone, when that is known.
     std::optional<QRect> clip_;
-};
-
-// Ends the step however the drawing code leaves it.
-class VectorPageStep {
-public:
-    VectorPageStep(VectorPageSurface* surface, const QRect& box) : surface_(surface) {
-        if (surface_)
-            surface_->BeginStep(box);
-    }
-    ~VectorPageStep() {
-        if (surface_)
-            surface_->EndStep();
-    }
-    VectorPageStep(const VectorPageStep&) = delete;
-    VectorPageStep& operator=(const VectorPageStep&) = delete;
-
-private:
-    VectorPageSurface* surface_;
 };
 
 } // namespace rpt

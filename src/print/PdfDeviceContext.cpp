@@ -7,14 +7,14 @@
 namespace rpt {
 
 PdfDeviceContext::PdfDeviceContext(Kind kind, const PageGeometry& page)
-    : RasterDeviceContext(Unused, page.Dpi, page.Dpi), kind_(kind), page_(page) {}
+    : kind_(kind), page_(page), drawing_(nullptr, page.Dpi, page.Dpi) {}
 
 PdfDeviceContext::~PdfDeviceContext() {
     AttachPage(nullptr, {});
 }
 
 void PdfDeviceContext::AttachPage(QPainter* painter, const TRect& printable) {
-    DrawOnPage(nullptr);
+    drawing_.DrawOn(nullptr);
     surface_.reset();
     if (!painter)
         return;
@@ -23,7 +23,7 @@ void PdfDeviceContext::AttachPage(QPainter* painter, const TRect& printable) {
         QRect(printable.Left, printable.Top, printable.Right - printable.Left,
               printable.Bottom - printable.Top),
         conformance_ != PdfConformance::ArchivalA1b, document_ ? &document_->Jpegs() : nullptr);
-    DrawOnPage(surface_.get());
+    drawing_.DrawOn(surface_.get());
 }
 
 bool PdfDeviceContext::KeepGoing() {

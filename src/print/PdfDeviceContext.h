@@ -4,12 +4,13 @@
 // as a device context it also carries one print job: StartDoc opens the
 // job's destination, each StartPage starts a PDF page in the geometry the
 // context holds at that moment, and EndDoc delivers the document. Drawing
-// is the raster backend's own code, on a vector page surface, so paper and
-// screen agree to the pixel; nothing is drawn outside an open page.
+// is the rasteriser's own code, on each page's vector surface, so paper and
+// screen agree; nothing is drawn outside an open page.
 //
 // Raw printer data (Escape PASSTHROUGH) cannot be part of a PDF document:
 // it is not embedded, so it can never corrupt the document, and the context
 // counts the blocks and bytes it was given instead.
+#include "gdi/ForwardingDeviceContext.h"
 #include "gdi/RasterDeviceContext.h"
 #include "print/PageGeometry.h"
 #include "print/PdfSpoolDocument.h"
@@ -25,12 +26,7 @@ namespace rpt {
 
 class VectorPageSurface;
 
-// The raster backend draws on the page; its own bitmap stays empty.
-struct PdfDeviceContextBitmap {
-    Dib Unused;
-};
-
-class PdfDeviceContext : private PdfDeviceContextBitmap, public RasterDeviceContext {
+class PdfDeviceContext : public ForwardingDeviceContext {
 public:
     enum class Kind { Information, Device };
     PdfDeviceContext(Kind kind, const PageGeometry& page);
@@ -63,6 +59,10 @@ public:
     int GetDeviceCaps(int index) const override;
     int Escape(int code, std::string_view data) override;
 
+protected:
+    DeviceContext& To() override { return drawing_; }
+    const DeviceContext& To() const override { return drawing_; }
+
 private:
     // Draws on the page's painter from now on (null: on nothing), with
     // device pixel (0, 0) at the printable area's corner.
@@ -75,6 +75,8 @@ private:
     std::unique_ptr<PdfSpoolDocument> document_;
     PdfConformance conformance_ = PdfConformance::Plain;
     std::unique_ptr<VectorPageSurface> surface_;
+    // Draws on the open page's surface, and on nothing between pages.
+    RasterDeviceContext drawing_;
     int pagesStarted_ = 0;
     int passthroughBlocks_ = 0;
     long long passthroughBytes_ = 0;

@@ -1,6 +1,8 @@
 #include "gdi/Canvas.h"
 #include "base/TextCodec.h"
+#include "gdi/ForwardingDeviceContext.h"
 #include "gdi/Graphics.h"
+#include "gdi/RasterDeviceContext.h"
 #include "gdi/RecordingDeviceContext.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +134,41 @@ TEST(Canvas, CopyRectCopiesFromARasterCanvas) {
     EXPECT_EQ(to.Pixels().At(0, 0), 0xFF000000u);
     EXPECT_EQ(to.Pixels().At(1, 1), 0xFF000000u);
     EXPECT_EQ(to.Pixels().At(2, 2), 0xFFFFFFFFu);
+}
+
+// A canvas copies from any context that keeps its pixels, whatever the
+// context is: one that hands its calls to a bitmap's context lends the
+// bitmap's pixels; one that keeps none (a recording) lends nothing.
+TEST(Canvas, CopyRectCopiesFromWhateverContextKeepsItsPixels) {
+    Dib pixels(4, 4);
+    RasterDeviceContext raster(pixels, 96, 96);
+    raster.FillRect(TRect{2, 2, 4, 4}, LogBrush{bsSolid, clBlack});
+    class HandedOn : public ForwardingDeviceContext {
+    public:
+        explicit HandedOn(DeviceContext& to) : to_(to) {}
+
+    protected:
+        DeviceContext& To() override { return to_; }
+        const DeviceContext& To() const override { return to_; }
+
+    private:
+        DeviceContext& to_;
+    };
+    HandedOn handedOn(raster);
+    RecordingDeviceContext recording;
+    for (DeviceContext* source :
+         {static_cast<DeviceContext*>(&handedOn), static_cast<DeviceContext*>(&recording)}) {
+        TCanvas from;
+        from.SetHandle(source);
+        TBitmap to;
+        to.SetSize(4, 4);
+        to.Canvas().CopyRect(TRect{0, 0, 2, 2}, from, TRect{2, 2, 4, 4});
+        const uint32_t copied = source == &recording ? 0xFFFFFFFFu : 0xFF000000u;
+        EXPECT_EQ(to.Pixels().At(0, 0), copied);
+        EXPECT_EQ(to.Pixels().At(1, 1), copied);
+        EXPECT_EQ(to.Pixels().At(2, 2), 0xFFFFFFFFu);
+        from.SetHandle(nullptr);
+    }
 }
 
 // The stated metrics are those of Times New Roman and Arial, which their
