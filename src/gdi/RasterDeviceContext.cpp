@@ -2,9 +2,11 @@
 
 #include "base/Rounding.h"
 #include "gdi/BitmapTarget.h"
+#include "gdi/CosmeticRuns.h"
 #include "gdi/DeviceState.h"
 #include "gdi/FontImpl.h"
 #include "gdi/FontSystem.h"
+#include "gdi/HatchLines.h"
 #include "gdi/RasterCoverage.h"
 #include "gdi/RasterOperations.h"
 #include "gdi/RasterShapes.h"
@@ -119,12 +121,29 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, do
     return true;
 }
 
-// A one-pixel line from (x0, y0) up to but not including (x1, y1).
-void CosmeticSegment(RasterCoverage& coverage, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
-                     DashWalker& dash) {
-    if (coverage.Empty())
+// Where a one-pixel pen's walk puts its pixels: into a coverage mask ...
+struct CoverageSink {
+    RasterCoverage& Coverage;
+    void Segment(int64_t, int64_t, int64_t, int64_t) {}
+    void Plot(int64_t x, int64_t y, uint8_t value) { Coverage.Set(x, y, value); }
+    void Point(int64_t x, int64_t y) { Coverage.Set(x, y, RasterCoverage::kInk); }
+};
+
+// ... or into runs of lines, for a target that takes paths.
+struct RunsSink {
+    CosmeticRuns& Runs;
+    void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1) { Runs.Segment(x0, y0, x1, y1); }
+    void Plot(int64_t, int64_t, uint8_t value) { Runs.Plot(value == RasterCoverage::kInk); }
+    void Point(int64_t x, int64_t y) { Runs.Point(x, y); }
+};
+
+// A one-pixel line from (x0, y0) up to but not including (x1, y1), as far as
+// it comes within reach of the box.
+template <typename Sink>
+void CosmeticSegment(const QRect& box, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                     DashWalker& dash, Sink&& sink) {
+    if (box.isEmpty())
         return;
-    const QRect& box = coverage.Box();
     constexpr int64_t kDirect = 1 << 16;
     if (std::llabs(x1 - x0) > kDirect || std::llabs(y1 - y0) > kDirect) {
         double ax = static_cast<double>(x0), ay = static_cast<double>(y0);
@@ -138,13 +157,14 @@ void CosmeticSegment(RasterCoverage& coverage, int64_t x0, int64_t y0, int64_t x
         y1 = std::llround(by);
         x1 += x1 > x0 ? 1 : (x1 < x0 ? -1 : 0);
     }
+    sink.Segment(x0, y0, x1, y1);
     int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
     int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     int64_t error = dx + dy;
     int64_t x = x0, y = y0;
     while (x != x1 || y != y1) {
         uint8_t value = dash.Next();
-        coverage.Set(x, y, value);
+        sink.Plot(x, y, value);
         int64_t twice = 2 * error;
         if (twice >= dy) {
             error += dy;
@@ -155,6 +175,11 @@ void CosmeticSegment(RasterCoverage& coverage, int64_t x0, int64_t y0, int64_t x
             y += sy;
         }
     }
+}
+
+void CosmeticSegment(RasterCoverage& coverage, int64_t x0, int64_t y0, int64_t x1, int64_t y1,
+                     DashWalker& dash) {
+    CosmeticSegment(coverage.Box(), x0, y0, x1, y1, dash, CoverageSink{coverage});
 }
 
 int64_t Floor64(double value) {
@@ -291,13 +316,19 @@ struct RasterDeviceContext::Impl {
                      static_cast<int>(bottom - top));
     }
 
+    // The pixels a step over [left, right) x [top, bottom) may touch.
+    QRect StepBox(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
+        return BoxToRect(left, top, right, bottom) & ClipBox;
+    }
+    QRect StepBox(const QRectF& device, double margin) const {
+        return StepBox(Floor64(device.left() - margin), Floor64(device.top() - margin),
+                       Floor64(device.right() + margin) + 1, Floor64(device.bottom() + margin) + 1);
+    }
     RasterCoverage CoverageFor(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
-        return RasterCoverage(BoxToRect(left, top, right, bottom) & ClipBox);
+        return RasterCoverage(StepBox(left, top, right, bottom));
     }
     RasterCoverage CoverageFor(const QRectF& device, double margin) const {
-        return CoverageFor(Floor64(device.left() - margin), Floor64(device.top() - margin),
-                           Floor64(device.right() + margin) + 1,
-                           Floor64(device.bottom() + margin) + 1);
+        return RasterCoverage(StepBox(device, margin));
     }
     RasterCoverage WholeClip() const { return RasterCoverage(ClipBox); }
 
@@ -323,6 +354,7 @@ struct RasterDeviceContext::Impl {
         QTransform Origin() const { return target_.Origin(); }
         // Clips further by a rectangle in the painter's current coordinates.
         void IntersectClip(const QRectF& rect) { target_.IntersectClip(rect); }
+        void IntersectClip(const QPainterPath& path) { target_.IntersectClip(path); }
         void DrawImage(const QRectF& target, const QImage& image) {
             target_.DrawImage(target, image);
         }
@@ -535,6 +567,158 @@ struct RasterDeviceContext::Impl {
         });
     }
 
+    // Shapes go onto a target that takes paths as paths, in the geometry
+    // they have as pixels, where each colour they paint is the same
+    // whatever lies beneath (the copy mode, or black, white or the inverse
+    // pen) and the brush is solid, clear or a hatch; anything else, and
+    // anything out of the reach of paths, is drawn as pixels.
+    bool TakesPaths(double left, double top, double right, double bottom) const {
+        constexpr double kReach = kQtLimit / 2;
+        return Target && Target->TakesPaths() && !Monochrome && std::abs(left) < kReach &&
+               std::abs(top) < kReach && std::abs(right) < kReach && std::abs(bottom) < kReach;
+    }
+    bool TakesPaths(const QRectF& device) const {
+        return TakesPaths(device.left(), device.top(), device.right(), device.bottom());
+    }
+    // The colour the raster mode paints with `colour` whatever lies beneath,
+    // if there is one.
+    static std::optional<QColor> SteadyColour(int rop, TColor colour) {
+        const PixelOp op = PixelOp::Rop2(rop, ColorToPixel(colour));
+        if (!op.Constant())
+            return std::nullopt;
+        return QColor::fromRgb(op.Flip);
+    }
+    bool PenAsPaths() const {
+        const int rop = State.Rop2;
+        return PenWidth() == 0 ||
+               (SteadyColour(rop, State.Pen.Color) &&
+                (State.BkMode != OPAQUE || !Dashes().Count || SteadyColour(rop, State.BkColor)));
+    }
+    bool BrushAsPaths(const LogBrush& brush, int rop) const {
+        if (brush.Pattern)
+            return false;
+        switch (brush.Style) {
+        case bsClear:
+            return true;
+        case bsSolid:
+            return SteadyColour(rop, brush.Color).has_value();
+        case bsHorizontal:
+        case bsVertical:
+        case bsFDiagonal:
+        case bsBDiagonal:
+        case bsCross:
+        case bsDiagCross:
+            return SteadyColour(rop, brush.Color) &&
+                   (State.BkMode != OPAQUE || SteadyColour(rop, State.BkColor));
+        default:
+            return false;
+        }
+    }
+    bool ShapeAsPaths(const QRectF& device) const {
+        return TakesPaths(device) && PenAsPaths() && BrushAsPaths(State.Brush, State.Rop2);
+    }
+
+    static QPen HairPen(const QColor& colour) {
+        QPen pen(colour, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setCosmetic(false);
+        return pen;
+    }
+
+    // Fills the area with the painter's brush, an area of rectangles as
+    // rectangles: those land on exactly their pixels, where the edges of a
+    // path through the same corners may spill into the next pixel.
+    static void FillArea(QPainter& painter, const QPainterPath& area) {
+        std::vector<QRectF> rects;
+        for (int i = 0; i < area.elementCount(); i += 5) {
+            if (i + 5 > area.elementCount() || !area.elementAt(i).isMoveTo())
+                return painter.drawPath(area);
+            const QPointF a = area.elementAt(i), b = area.elementAt(i + 1),
+                          c = area.elementAt(i + 2), d = area.elementAt(i + 3),
+                          e = area.elementAt(i + 4);
+            const bool rectangle =
+                e == a && a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
+            if (!rectangle || (area.fillRule() == Qt::OddEvenFill && area.elementCount() > 5))
+                return painter.drawPath(area);
+            rects.push_back(QRectF(a, c).normalized());
+        }
+        painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+    }
+
+    // The part of `outer` outside `inner` as rectangles.
+    static QPainterPath Frame(const PixelBox& outer, const PixelBox& inner) {
+        QPainterPath frame;
+        frame.setFillRule(Qt::WindingFill);
+        auto add = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
+            if (l < r && t < b)
+                frame.addRect(QRectF(QPointF(static_cast<double>(l), static_cast<double>(t)),
+                                     QPointF(static_cast<double>(r), static_cast<double>(b))));
+        };
+        if (inner.Empty()) {
+            add(outer.Left, outer.Top, outer.Right, outer.Bottom);
+            return frame;
+        }
+        add(outer.Left, outer.Top, outer.Right, inner.Top);
+        add(outer.Left, inner.Top, inner.Left, inner.Bottom);
+        add(inner.Right, inner.Top, outer.Right, inner.Bottom);
+        add(outer.Left, inner.Bottom, outer.Right, outer.Bottom);
+        return frame;
+    }
+
+    // The brush over an area (device pixels) of a target that takes paths:
+    // a hatch's lines are one pixel wide through the pixels its cells name.
+    void BrushPath(const QPainterPath& area, const LogBrush& brush, int rop) {
+        if (brush.Style == bsClear || area.isEmpty() || ClipBox.isEmpty())
+            return;
+        SurfacePainter surface(*this);
+        QPainter& painter = surface.Painter();
+        painter.setPen(Qt::NoPen);
+        if (brush.Style == bsSolid) {
+            painter.setBrush(*SteadyColour(rop, brush.Color));
+            FillArea(painter, area);
+            return;
+        }
+        if (State.BkMode == OPAQUE) {
+            painter.setBrush(*SteadyColour(rop, State.BkColor));
+            FillArea(painter, area);
+        }
+        const QPainterPath lines = HatchLines(brush.Style, area.boundingRect().toAlignedRect());
+        if (lines.isEmpty())
+            return;
+        surface.IntersectClip(area);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(HairPen(*SteadyColour(rop, brush.Color)));
+        painter.drawPath(lines);
+    }
+
+    // An area (device pixels) in the pen's colour.
+    void PenPath(const QPainterPath& area) {
+        if (area.isEmpty() || ClipBox.isEmpty())
+            return;
+        SurfacePainter surface(*this);
+        QPainter& painter = surface.Painter();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(*SteadyColour(State.Rop2, State.Pen.Color));
+        FillArea(painter, area);
+    }
+
+    // A one-pixel pen's runs: the ink in the pen's colour, and the gaps in
+    // the background colour when it is opaque.
+    void PenRuns(CosmeticRuns& runs) {
+        if (ClipBox.isEmpty() || (runs.Ink().isEmpty() && runs.Gaps().isEmpty()))
+            return;
+        SurfacePainter surface(*this);
+        QPainter& painter = surface.Painter();
+        painter.setBrush(Qt::NoBrush);
+        if (State.BkMode == OPAQUE && !runs.Gaps().isEmpty()) {
+            painter.setPen(HairPen(*SteadyColour(State.Rop2, State.BkColor)));
+            painter.drawPath(runs.Gaps());
+        }
+        if (!runs.Ink().isEmpty()) {
+            painter.setPen(HairPen(*SteadyColour(State.Rop2, State.Pen.Color)));
+            painter.drawPath(runs.Ink());
+        }
+    }
+
     void Reduce(const QRect& box) {
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x) {
@@ -566,22 +750,34 @@ struct RasterDeviceContext::Impl {
     void StrokePolyline(const std::vector<std::pair<int64_t, int64_t>>& points, bool closed) {
         if (PenWidth() == 0 || points.empty())
             return;
+        int64_t minX = points[0].first, maxX = minX, minY = points[0].second, maxY = minY;
+        for (const auto& [x, y] : points) {
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        const bool paths = TakesPaths(static_cast<double>(minX), static_cast<double>(minY),
+                                      static_cast<double>(maxX), static_cast<double>(maxY)) &&
+                           PenAsPaths();
         if (Cosmetic()) {
-            int64_t minX = points[0].first, maxX = minX, minY = points[0].second, maxY = minY;
-            for (const auto& [x, y] : points) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
+            auto walk = [&](const QRect& box, auto&& sink) {
+                DashWalker dash(Dashes());
+                for (size_t i = 0; i + 1 < points.size(); ++i)
+                    CosmeticSegment(box, points[i].first, points[i].second, points[i + 1].first,
+                                    points[i + 1].second, dash, sink);
+                if (closed && points.size() > 1)
+                    CosmeticSegment(box, points.back().first, points.back().second,
+                                    points.front().first, points.front().second, dash, sink);
+            };
+            if (paths) {
+                CosmeticRuns runs;
+                walk(StepBox(minX, minY, maxX + 1, maxY + 1), RunsSink{runs});
+                PenRuns(runs);
+                return;
             }
             RasterCoverage coverage = CoverageFor(minX, minY, maxX + 1, maxY + 1);
-            DashWalker dash(Dashes());
-            for (size_t i = 0; i + 1 < points.size(); ++i)
-                CosmeticSegment(coverage, points[i].first, points[i].second, points[i + 1].first,
-                                points[i + 1].second, dash);
-            if (closed && points.size() > 1)
-                CosmeticSegment(coverage, points.back().first, points.back().second,
-                                points.front().first, points.front().second, dash);
+            walk(coverage.Box(), CoverageSink{coverage});
             PaintPen(coverage);
             return;
         }
@@ -591,16 +787,22 @@ struct RasterDeviceContext::Impl {
             path.lineTo(QtPoint(points[i].first + 0.5, points[i].second + 0.5));
         if (closed)
             path.closeSubpath();
-        StrokeWide(path, QTransform());
+        if (paths)
+            PenPath(WideOutline(path));
+        else
+            StrokeWide(path, QTransform());
     }
 
     // A geometric pen: round caps and joins, centred on the path.
-    RasterCoverage WideCoverage(const QPainterPath& path, const QTransform& transform) {
+    QPainterPath WideOutline(const QPainterPath& path) const {
         QPainterPathStroker stroker;
         stroker.setWidth(PenWidth());
         stroker.setCapStyle(Qt::RoundCap);
         stroker.setJoinStyle(Qt::RoundJoin);
-        QPainterPath outline = stroker.createStroke(path);
+        return stroker.createStroke(path);
+    }
+    RasterCoverage WideCoverage(const QPainterPath& path, const QTransform& transform) {
+        QPainterPath outline = WideOutline(path);
         RasterCoverage coverage = CoverageFor(transform.mapRect(outline.boundingRect()), 1);
         coverage.FillPath(outline, transform);
         return coverage;
@@ -613,6 +815,16 @@ struct RasterDeviceContext::Impl {
     // A one-pixel outline of a path given in device pixel centres.
     RasterCoverage CosmeticCoverage(const QPainterPath& devicePath, bool closed) {
         RasterCoverage coverage = CoverageFor(devicePath.boundingRect(), 2);
+        WalkPath(devicePath, closed, coverage.Box(), CoverageSink{coverage});
+        return coverage;
+    }
+    void CosmeticPath(const QPainterPath& devicePath, bool closed) {
+        CosmeticRuns runs;
+        WalkPath(devicePath, closed, StepBox(devicePath.boundingRect(), 2), RunsSink{runs});
+        PenRuns(runs);
+    }
+    template <typename Sink>
+    void WalkPath(const QPainterPath& devicePath, bool closed, const QRect& box, Sink&& sink) {
         DashWalker dash(Dashes());
         for (const QPolygonF& polygon : devicePath.toSubpathPolygons()) {
             if (polygon.isEmpty())
@@ -623,17 +835,16 @@ struct RasterDeviceContext::Impl {
             for (qsizetype i = 0; i + 1 < polygon.size(); ++i) {
                 auto [x0, y0] = pixel(polygon[i]);
                 auto [x1, y1] = pixel(polygon[i + 1]);
-                CosmeticSegment(coverage, x0, y0, x1, y1, dash);
+                CosmeticSegment(box, x0, y0, x1, y1, dash, sink);
             }
             auto [lx, ly] = pixel(polygon.back());
             if (closed) {
                 auto [fx, fy] = pixel(polygon.front());
-                CosmeticSegment(coverage, lx, ly, fx, fy, dash);
+                CosmeticSegment(box, lx, ly, fx, fy, dash, sink);
             } else if (polygon.size() > 1) {
-                coverage.Set(lx, ly, RasterCoverage::kInk);
+                sink.Point(lx, ly);
             }
         }
-        return coverage;
     }
 
     // Rectangle, Ellipse and RoundRect: the interior with the brush, the
@@ -657,6 +868,10 @@ struct RasterDeviceContext::Impl {
         }
         if (w == 0) {
             RasterShape fill(kind, PixelBox{l, t, r - 1, b - 1}, cornerWidth, cornerHeight);
+            if (ShapeAsPaths(QRectF(QPointF(l, t), QPointF(r, b)))) {
+                BrushPath(fill.Path(), State.Brush, State.Rop2);
+                return;
+            }
             RasterCoverage interior = CoverageFor(l, t, r - 1, b - 1);
             SpanFill(interior, fill);
             PaintBrush(interior, State.Brush, true);
@@ -664,6 +879,14 @@ struct RasterDeviceContext::Impl {
         }
         PixelBox outerBox{l - w / 2, t - w / 2, r + w - 1 - w / 2, b + w - 1 - w / 2};
         RasterShape outer(kind, outerBox, cornerWidth + w - 1, cornerHeight + w - 1);
+        RasterShape inner(
+            kind, PixelBox{l - w / 2 + w, t - w / 2 + w, r - 1 - w / 2, b - 1 - w / 2},
+            std::max<int64_t>(0, cornerWidth - w - 1), std::max<int64_t>(0, cornerHeight - w - 1));
+        if (ShapeAsPaths(QRectF(QPointF(outerBox.Left, outerBox.Top),
+                                QPointF(outerBox.Right, outerBox.Bottom)))) {
+            FramedShapePaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
+            return;
+        }
         RasterCoverage outline =
             CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
         RasterCoverage interior =
@@ -680,10 +903,6 @@ struct RasterDeviceContext::Impl {
             if (Dashes().Count)
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
-            RasterShape inner(kind,
-                              PixelBox{l - w / 2 + w, t - w / 2 + w, r - 1 - w / 2, b - 1 - w / 2},
-                              std::max<int64_t>(0, cornerWidth - w - 1),
-                              std::max<int64_t>(0, cornerHeight - w - 1));
             SpanFill(outline, outer);
             SpanFill(interior, inner);
             outline.Subtract(interior);
@@ -692,17 +911,58 @@ struct RasterDeviceContext::Impl {
         PaintPen(outline);
     }
 
-    // A styled one-pixel outline of a curved shape, walked along its path.
-    RasterCoverage DashedCurve(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
-                               int64_t cornerWidth, int64_t cornerHeight,
-                               const RasterCoverage& solid) {
+    // The same as paths: the brush over the shape (inside the outline of a
+    // styled pen, whose gaps show what lies beneath), the outline between
+    // the outer and inner shapes, or a styled one-pixel outline as its runs.
+    void FramedShapePaths(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
+                          int64_t cornerWidth, int64_t cornerHeight, const RasterShape& outer,
+                          const RasterShape& inner) {
+        const bool styled = Cosmetic() && Dashes().Count;
+        BrushPath((styled ? inner : outer).Path(), State.Brush, State.Rop2);
+        if (!styled && kind == RasterShape::kRectangle) {
+            PenPath(Frame(outer.Box(), inner.Box()));
+            return;
+        }
+        if (!styled) {
+            QPainterPath outline = outer.Path();
+            outline.addPath(inner.Path());
+            outline.setFillRule(Qt::OddEvenFill);
+            PenPath(outline);
+            return;
+        }
+        if (kind != RasterShape::kRectangle) {
+            CosmeticPath(CurveCentre(kind, l, t, r, b, cornerWidth, cornerHeight), true);
+            return;
+        }
+        CosmeticRuns runs;
+        const PixelBox& box = outer.Box();
+        const QRect reach = StepBox(box.Left, box.Top, box.Right, box.Bottom);
+        DashWalker dash(Dashes());
+        CosmeticSegment(reach, l, t, r - 1, t, dash, RunsSink{runs});
+        CosmeticSegment(reach, r - 1, t, r - 1, b - 1, dash, RunsSink{runs});
+        CosmeticSegment(reach, r - 1, b - 1, l, b - 1, dash, RunsSink{runs});
+        CosmeticSegment(reach, l, b - 1, l, t, dash, RunsSink{runs});
+        PenRuns(runs);
+    }
+
+    // The line through the pixel centres of a curved shape's rim.
+    static QPainterPath CurveCentre(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r,
+                                    int64_t b, int64_t cornerWidth, int64_t cornerHeight) {
         QPainterPath path;
         QRectF box = QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5);
         if (kind == RasterShape::kEllipse)
             path.addEllipse(box);
         else
             path.addRoundedRect(box, cornerWidth / 2.0, cornerHeight / 2.0);
-        RasterCoverage dashed = CosmeticCoverage(path, true);
+        return path;
+    }
+
+    // A styled one-pixel outline of a curved shape, walked along its path.
+    RasterCoverage DashedCurve(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
+                               int64_t cornerWidth, int64_t cornerHeight,
+                               const RasterCoverage& solid) {
+        RasterCoverage dashed =
+            CosmeticCoverage(CurveCentre(kind, l, t, r, b, cornerWidth, cornerHeight), true);
         dashed.Intersect(solid);
         return dashed;
     }
@@ -759,6 +1019,11 @@ struct RasterDeviceContext::Impl {
         QTransform world = World();
         QPainterPath fillPath = shapePath(QtRect(l, t, r, b), 0.5);
         QPainterPath centre = shapePath(QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5), 0);
+        if (ShapeAsPaths(world.mapRect(fillPath.boundingRect()))) {
+            BrushPath(InsidePen(world.map(fillPath), world.map(centre)), State.Brush, State.Rop2);
+            OutlinePaths(centre, world, true);
+            return;
+        }
         RasterCoverage interior = CoverageFor(world.mapRect(fillPath.boundingRect()), 1);
         interior.FillPath(fillPath, world);
         if (PenWidth() == 0) {
@@ -770,6 +1035,27 @@ struct RasterDeviceContext::Impl {
         interior.Subtract(outline);
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
+    }
+
+    // The brush's area of a shape whose one-pixel pen is styled: the gaps of
+    // the pen show what lies beneath, not the brush.
+    QPainterPath InsidePen(const QPainterPath& fill, const QPainterPath& deviceCentre) const {
+        if (!Cosmetic() || !Dashes().Count)
+            return fill;
+        QPainterPathStroker rim;
+        rim.setWidth(1);
+        rim.setCapStyle(Qt::FlatCap);
+        rim.setJoinStyle(Qt::MiterJoin);
+        return fill.subtracted(rim.createStroke(deviceCentre));
+    }
+
+    // The pen along a path through pixel centres, as paths: a one-pixel
+    // pen's runs along the mapped path, a wider pen's outline mapped.
+    void OutlinePaths(const QPainterPath& centre, const QTransform& world, bool closed) {
+        if (PenWidth() == 1)
+            CosmeticPath(world.map(centre), closed);
+        else if (PenWidth() > 1)
+            PenPath(world.map(WideOutline(centre)));
     }
 
     // Arc, Chord and Pie: the arc runs from the radial through (x3, y3) to
@@ -813,6 +1099,15 @@ struct RasterDeviceContext::Impl {
         QTransform world = World();
         QPainterPath centre = build(QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5),
                                     kind != ArcKind::kArc, kind == ArcKind::kPie);
+        if (ShapeAsPaths(world.mapRect(QtRect(l, t, r, b)))) {
+            if (kind != ArcKind::kArc)
+                BrushPath(
+                    InsidePen(world.map(build(QtRect(l, t, r, b), true, kind == ArcKind::kPie)),
+                              world.map(centre)),
+                    State.Brush, State.Rop2);
+            OutlinePaths(centre, world, kind != ArcKind::kArc);
+            return;
+        }
         RasterCoverage outline(QRect{});
         if (PenWidth() == 1)
             outline = CosmeticCoverage(world.map(centre), kind != ArcKind::kArc);
@@ -833,6 +1128,8 @@ struct RasterDeviceContext::Impl {
         QPainterPath fillPath;
         fillPath.setFillRule(State.PolyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
         std::vector<std::vector<std::pair<int64_t, int64_t>>> outlines;
+        // The device points' extent, before Qt's clamping.
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
         size_t next = 0;
         for (int32_t count : counts) {
             if (count <= 0 || static_cast<size_t>(count) > points.size() - next)
@@ -842,6 +1139,12 @@ struct RasterDeviceContext::Impl {
             for (int32_t i = 0; i < count; ++i) {
                 const TPoint& p = points[next + static_cast<size_t>(i)];
                 auto d = ToDevice(p.X, p.Y);
+                const double x = static_cast<double>(d.first), y = static_cast<double>(d.second);
+                const bool first = next == 0 && i == 0;
+                minX = first ? x : std::min(minX, x);
+                maxX = first ? x : std::max(maxX, x);
+                minY = first ? y : std::min(minY, y);
+                maxY = first ? y : std::max(maxY, y);
                 device.push_back(d);
                 polygon << QtPoint(static_cast<double>(d.first), static_cast<double>(d.second));
             }
@@ -854,19 +1157,7 @@ struct RasterDeviceContext::Impl {
         }
         if (outlines.empty())
             return;
-        RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
-        interior.FillPath(fillPath, QTransform());
-        RasterCoverage outline = CoverageFor(fillPath.boundingRect(), PenWidth() + 1.0);
-        if (PenWidth() == 1) {
-            for (const auto& device : outlines) {
-                DashWalker dash(Dashes());
-                for (size_t i = 0; i < device.size(); ++i) {
-                    const auto& a = device[i];
-                    const auto& c = device[(i + 1) % device.size()];
-                    CosmeticSegment(outline, a.first, a.second, c.first, c.second, dash);
-                }
-            }
-        } else if (PenWidth() > 1) {
+        auto centreOf = [&] {
             QPainterPath centre;
             for (const auto& device : outlines) {
                 centre.moveTo(QtPoint(device[0].first + 0.5, device[0].second + 0.5));
@@ -874,8 +1165,36 @@ struct RasterDeviceContext::Impl {
                     centre.lineTo(QtPoint(device[i].first + 0.5, device[i].second + 0.5));
                 centre.closeSubpath();
             }
-            outline = WideCoverage(centre, QTransform());
+            return centre;
+        };
+        auto walkOutlines = [&](const QRect& box, auto&& sink) {
+            for (const auto& device : outlines) {
+                DashWalker dash(Dashes());
+                for (size_t i = 0; i < device.size(); ++i) {
+                    const auto& a = device[i];
+                    const auto& c = device[(i + 1) % device.size()];
+                    CosmeticSegment(box, a.first, a.second, c.first, c.second, dash, sink);
+                }
+            }
+        };
+        if (ShapeAsPaths(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) {
+            BrushPath(InsidePen(fillPath, centreOf()), State.Brush, State.Rop2);
+            if (PenWidth() == 1) {
+                CosmeticRuns runs;
+                walkOutlines(StepBox(fillPath.boundingRect(), PenWidth() + 1.0), RunsSink{runs});
+                PenRuns(runs);
+            } else if (PenWidth() > 1) {
+                PenPath(WideOutline(centreOf()));
+            }
+            return;
         }
+        RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
+        interior.FillPath(fillPath, QTransform());
+        RasterCoverage outline = CoverageFor(fillPath.boundingRect(), PenWidth() + 1.0);
+        if (PenWidth() == 1)
+            walkOutlines(outline.Box(), CoverageSink{outline});
+        else if (PenWidth() > 1)
+            outline = WideCoverage(centreOf(), QTransform());
         interior.Subtract(outline);
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
@@ -1361,6 +1680,10 @@ void RasterDeviceContext::PolyBezier(std::span<const TPoint> points) {
     path.moveTo(device(points[0]));
     for (size_t i = 1; i + 2 < points.size(); i += 3)
         path.cubicTo(device(points[i]), device(points[i + 1]), device(points[i + 2]));
+    if (impl_->TakesPaths(path.boundingRect()) && impl_->PenAsPaths()) {
+        impl_->OutlinePaths(path, QTransform(), false);
+        return;
+    }
     if (impl_->PenWidth() == 1)
         impl_->PaintPen(impl_->CosmeticCoverage(path, false));
     else
@@ -1377,6 +1700,17 @@ void RasterDeviceContext::SetPixel(int32_t x, int32_t y, TColor color) {
 }
 
 void RasterDeviceContext::FillRect(const TRect& rect, const LogBrush& brush) {
+    if (impl_->BrushAsPaths(brush, R2_COPYPEN)) {
+        QPainterPath path;
+        path.addRect(QtRect(rect.Left, rect.Top, rect.Right, rect.Bottom));
+        if (rect.Right > rect.Left && rect.Bottom > rect.Top) {
+            const QPainterPath device = impl_->World().map(path);
+            if (impl_->TakesPaths(device.boundingRect())) {
+                impl_->BrushPath(device, brush, R2_COPYPEN);
+                return;
+            }
+        }
+    }
     if (!impl_->Identity()) {
         QPainterPath path;
         path.addRect(QtRect(rect.Left, rect.Top, rect.Right, rect.Bottom));
@@ -1399,6 +1733,14 @@ void RasterDeviceContext::FrameRect(const TRect& rect, const LogBrush& brush) {
         return;
     auto [l, t] = impl_->ToDevice(rect.Left, rect.Top);
     auto [r, b] = impl_->ToDevice(rect.Right, rect.Bottom);
+    if (l < r && t < b && impl_->BrushAsPaths(brush, R2_COPYPEN) &&
+        impl_->TakesPaths(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r),
+                          static_cast<double>(b))) {
+        // The frame is the box less the box one pixel inside it.
+        impl_->BrushPath(Impl::Frame(PixelBox{l, t, r, b}, PixelBox{l + 1, t + 1, r - 1, b - 1}),
+                         brush, R2_COPYPEN);
+        return;
+    }
     RasterCoverage frame = impl_->CoverageFor(l, t, r, b);
     frame.Span(t, l, r - 1);
     frame.Span(b - 1, l, r - 1);

@@ -1,5 +1,7 @@
 #include "gdi/RasterShapes.h"
 
+#include <QPainterPath>
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,26 @@ bool RasterShape::Row(int64_t y, int64_t& x0, int64_t& x1) const {
     x0 = std::max(x0, box_.Left);
     x1 = std::min(x1, box_.Right - 1);
     return x0 <= x1;
+}
+
+QPainterPath RasterShape::Path() const {
+    QPainterPath path;
+    if (box_.Empty())
+        return path;
+    const QRectF box(QPointF(static_cast<double>(box_.Left), static_cast<double>(box_.Top)),
+                     QPointF(static_cast<double>(box_.Right), static_cast<double>(box_.Bottom)));
+    switch (kind_) {
+    case kRectangle:
+        path.addRect(box);
+        break;
+    case kEllipse:
+        path.addEllipse(box);
+        break;
+    case kRoundRect:
+        path.addRoundedRect(box, radiusX_, radiusY_);
+        break;
+    }
+    return path;
 }
 
 } // namespace rpt

@@ -4,6 +4,8 @@
 // bottom), a pixel belonging to the shape when its centre lies inside.
 #include <cstdint>
 
+class QPainterPath;
+
 namespace rpt {
 
 struct PixelBox {
@@ -19,6 +21,8 @@ public:
     const PixelBox& Box() const { return box_; }
     // The shape's pixels in row y, x0..x1 both included; false when none.
     bool Row(int64_t y, int64_t& x0, int64_t& x1) const;
+    // The shape itself, whose inside holds the centres of those pixels.
+    QPainterPath Path() const;
 
 private:
     Kind kind_;

@@ -66,13 +66,12 @@ void VectorPageSurface::EndStep() {
 
 void VectorPageSurface::FillRuns(QRgb colour) {
     // Runs of the colour on each row; a run that repeats the one above it
-    // grows that rectangle instead of starting another.
+    // grows that rectangle instead of starting another. The rectangles are
+    // filled at once, as one path.
     const int width = step_.width();
     std::map<std::pair<int, int>, QRect> open;
-    const QColor fill = QColor::fromRgb(colour);
-    auto close = [&](const QRect& rect) {
-        painter_.fillRect(rect.translated(printable_.topLeft()), fill);
-    };
+    std::vector<QRectF> rects;
+    auto close = [&](const QRect& rect) { rects.push_back(rect.translated(printable_.topLeft())); };
     for (int row = 0; row < bandRows_; ++row) {
         std::map<std::pair<int, int>, QRect> next;
         const uint32_t* line = band_.data() + static_cast<size_t>(row) * width;
@@ -102,6 +101,9 @@ void VectorPageSurface::FillRuns(QRgb colour) {
     }
     for (const auto& [key, rect] : open)
         close(rect);
+    painter_.setPen(Qt::NoPen);
+    painter_.setBrush(QColor::fromRgb(colour));
+    painter_.drawRects(rects.data(), static_cast<int>(rects.size()));
 }
 
 void VectorPageSurface::FlushBand() {

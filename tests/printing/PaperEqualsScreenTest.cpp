@@ -1,9 +1,11 @@
 #include "fixture/SampleReports.h"
+#include "printing/PdfContent.h"
 #include "printing/PrintingFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 
@@ -180,6 +182,23 @@ TEST(PaperEqualsScreen, PreviewSheetIsWhiteWhateverBrushThePageBeforeLeft) {
         for (int x = 3 * kDpi; x < 5 * kDpi; ++x)
             ink += IsInk(page.pixel(x, y)) ? 1 : 0;
     EXPECT_EQ(ink, 0);
+}
+
+// The bundled sample's PDF draws its shapes as paths: a few hundred
+// painting operators in a small file (a rectangle for every run of pixels
+// before, 69,245 of them in 265 KB). How its pages compare with the preview
+// is the comparison below.
+TEST(PaperEqualsScreen, SamplePdfDrawsItsShapesAsPaths) {
+    ScratchDir scratch;
+    const std::string file = std::string(RPT_SOURCE_DIR) + "/samples/sample.rpt";
+    const std::string pdf = scratch.Path("sample.pdf");
+    const ProgramResult printed = RunProgram(RPT_EXE, {"pdf", file, pdf});
+    ASSERT_EQ(printed.Status, 0) << printed.Err;
+    QFile written(QString::fromStdString(pdf));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_LE(bytes.size(), 120 * 1024);
+    EXPECT_LE(CountDrawing(bytes.toStdString()).PathPaintings, 500);
 }
 
 // Not yet run: paper and screen still differ here. Text widths agree now

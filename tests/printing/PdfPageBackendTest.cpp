@@ -1,6 +1,7 @@
 #include "gdi/RasterDeviceContext.h"
 #include "print/PdfDeviceContext.h"
 #include "print/PdfFilePrinterDriver.h"
+#include "printing/PdfContent.h"
 #include "printing/PrintingFixture.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,15 @@ QImage OnBitmap(const Drawing& draw) {
         .copy();
 }
 
-// `edge` hundredths of a millimetre of unprintable paper on every side.
+// `edge` hundredths of a millimetre of unprintable paper on every side;
+// `document`, when given, keeps the PDF's bytes. With `fine`, the page is
+// rasterised eight times finer and each pixel takes the colour at its centre,
+// as the bitmap's shapes take the pixels whose centres they cover: a
+// rasteriser's own rule for edges (pdftoppm's takes in a pixel the edge
+// touches) then moves them by no more than an eighth of a pixel.
 QImage OnPdfPage(const Drawing& draw, const ScratchDir& scratch, int32_t edge = 0,
-                 PdfConformance conformance = PdfConformance::Plain) {
+                 PdfConformance conformance = PdfConformance::Plain,
+                 std::string* document = nullptr, bool fine = false) {
     PrinterMedia square{"custom", 2540, 2540, edge, edge, edge, edge};
     std::string bytes;
     {
@@ -63,16 +70,45 @@ QImage OnPdfPage(const Drawing& draw, const ScratchDir& scratch, int32_t edge = 
         draw(context);
         context.EndDoc();
     }
+    if (document)
+        *document = bytes;
     const std::string pdf = scratch.Write("page.pdf", fixture::Bytes(bytes.begin(), bytes.end()));
-    RunProgram("pdftoppm", {"-r", std::to_string(kDpi), "-aa", "no", "-aaVector", "no", "-png",
-                            "-singlefile", pdf, scratch.Path("page")});
-    return QImage(QString::fromStdString(scratch.Path("page.png")))
-        .convertToFormat(QImage::Format_RGB32);
+    const int scale = fine ? 8 : 1;
+    RunProgram("pdftoppm", {"-r", std::to_string(kDpi * scale), "-aa", "no", "-aaVector", "no",
+                            "-png", "-singlefile", pdf, scratch.Path("page")});
+    const QImage page = QImage(QString::fromStdString(scratch.Path("page.png")))
+                            .convertToFormat(QImage::Format_RGB32);
+    if (scale == 1 || page.isNull())
+        return page;
+    QImage centres(page.width() / scale, page.height() / scale, QImage::Format_RGB32);
+    for (int y = 0; y < centres.height(); ++y)
+        for (int x = 0; x < centres.width(); ++x)
+            centres.setPixel(x, y, page.pixel(x * scale + scale / 2, y * scale + scale / 2));
+    return centres;
+}
+
+// The pixels of `from` whose colour `to` has at none of the pixel and its
+// eight neighbours.
+std::vector<QPoint> AwayFromTheirColour(const QImage& from, const QImage& to) {
+    std::vector<QPoint> away;
+    for (int y = 0; y < from.height(); ++y)
+        for (int x = 0; x < from.width(); ++x) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = to.valid(x + dx, y + dy) &&
+                           (to.pixel(x + dx, y + dy) & 0xFFFFFF) == (from.pixel(x, y) & 0xFFFFFF);
+            if (!near)
+                away.push_back({x, y});
+        }
+    return away;
 }
 
 // The same drawing calls on the screen's bitmap and on a PDF page, the PDF
-// rasterised back at the page's resolution: shapes land on the same pixels.
-TEST(PdfPageBackend, ShapesCoverTheSamePixelsAsOnTheBitmap) {
+// rasterised back at the page's resolution: shapes in the copy mode go onto
+// the page as paths, a painting operator or three each and no image, whose
+// edges lie within a pixel of the bitmap's.
+TEST(PdfPageBackend, ShapesGoOntoThePageAsPathsOverTheBitmapsPixels) {
     const Drawing draw = [](DeviceContext& dc) {
         dc.FillRect(TRect{10, 10, 30, 20}, BrushOf(bsSolid, RGB(255, 0, 0)));
         dc.SelectPen(LogPen{psSolid, 1, clBlack});
@@ -84,10 +120,33 @@ TEST(PdfPageBackend, ShapesCoverTheSamePixelsAsOnTheBitmap) {
         dc.SelectBrush(BrushOf(bsCross, RGB(0, 128, 0)));
         dc.SetBkMode(TRANSPARENT);
         dc.Rectangle(65, 10, 95, 40);
+        // A styled pen with its gaps in the background colour, a hatch on it.
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(RGB(255, 255, 0));
+        dc.SelectPen(LogPen{psDash, 1, RGB(128, 0, 0)});
+        dc.SelectBrush(BrushOf(bsFDiagonal, RGB(0, 0, 128)));
+        dc.RoundRect(55, 43, 97, 57, 12, 12);
+        dc.SetBkMode(TRANSPARENT);
+        // A wide pen, round caps and joins.
+        dc.SelectPen(LogPen{psSolid, 3, RGB(0, 128, 128)});
+        dc.SelectBrush(BrushOf(bsSolid, RGB(255, 128, 0)));
+        dc.Pie(2, 82, 32, 99, 32, 90, 17, 82);
+        dc.SelectPen(LogPen{psDot, 1, clBlack});
+        dc.SelectBrush(BrushOf(bsBDiagonal, RGB(128, 0, 128)));
+        dc.Chord(34, 82, 58, 99, 58, 95, 34, 85);
+        const TPoint triangle[] = {{75, 62}, {97, 97}, {62, 97}};
+        dc.Polygon(triangle);
+        dc.SelectPen(LogPen{psSolid, 1, RGB(0, 0, 255)});
+        dc.Arc(2, 2, 20, 8, 20, 5, 2, 5);
+        const TPoint zigzag[] = {{2, 22}, {8, 35}, {14, 22}, {20, 35}};
+        dc.Polyline(zigzag);
+        dc.FrameRect(TRect{25, 25, 38, 36}, BrushOf(bsSolid, RGB(0, 160, 0)));
     };
+    constexpr int kShapes = 13;
     ScratchDir scratch;
     const QImage bitmap = OnBitmap(draw);
-    const QImage page = OnPdfPage(draw, scratch);
+    std::string document;
+    const QImage page = OnPdfPage(draw, scratch, 0, PdfConformance::Plain, &document, true);
     ASSERT_EQ(page.size(), bitmap.size());
 
     // Stated pixels: the fill, the rectangle's outline and inside, paper.
@@ -99,12 +158,17 @@ TEST(PdfPageBackend, ShapesCoverTheSamePixelsAsOnTheBitmap) {
     EXPECT_EQ(page.pixel(50, 20) & 0xFFFFFF, 0x0000FFu);
     EXPECT_EQ(page.pixel(60, 30) & 0xFFFFFF, 0xFFFFFFu);
 
-    int different = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-            if ((page.pixel(x, y) & 0xFFFFFF) != (bitmap.pixel(x, y) & 0xFFFFFF))
-                ++different;
-    EXPECT_EQ(different, 0);
+    for (const auto& [from, to] : {std::pair{&page, &bitmap}, std::pair{&bitmap, &page}}) {
+        const std::vector<QPoint> away = AwayFromTheirColour(*from, *to);
+        std::string where;
+        for (size_t i = 0; i < away.size() && i < 12; ++i)
+            where += " (" + std::to_string(away[i].x()) + ", " + std::to_string(away[i].y()) + ")";
+        EXPECT_TRUE(away.empty()) << (from == &page ? "on the page" : "on the bitmap")
+                                  << ", not near the other's colour:" << where;
+    }
+    const PdfDrawing drawing = CountDrawing(document);
+    EXPECT_LE(drawing.PathPaintings, 3 * kShapes);
+    EXPECT_EQ(drawing.Images, 0);
 }
 
 TEST(PdfPageBackend, TextLandsWhereTheBitmapPutsIt) {

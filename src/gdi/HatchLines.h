@@ -1,0 +1,15 @@
+#pragma once
+// A hatch brush as lines, for a target that takes paths: one pixel wide
+// through the centres of the pixels HatchCovers names, over a box.
+#include "gdi/DeviceContext.h"
+
+#include <QPainterPath>
+#include <QRect>
+
+namespace rpt {
+
+// The style's lines over the box (device pixels), running past its edges
+// for the caller to clip; none for a style that is not a hatch.
+QPainterPath HatchLines(TBrushStyle style, const QRect& box);
+
+} // namespace rpt
