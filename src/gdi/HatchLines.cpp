@@ -2,69 +2,84 @@
 
 #include "gdi/RasterOperations.h"
 
+#include <cmath>
+
 namespace rpt {
 
 namespace {
 
-// Hatch cells repeat every eight device pixels, anchored at the origin.
-constexpr int kCell = 8;
-
-// Whether the style covers the cell's pixels (x, f(x)) for every column x.
-template <typename Row> bool CoversAcross(TBrushStyle style, Row row) {
-    for (int x = 0; x < kCell; ++x)
-        if (!HatchCovers(style, x, row(x) & (kCell - 1)))
-            return false;
-    return true;
-}
-
-// The first multiple of the cell, plus offset, at or below value.
-int64_t CellFloor(int64_t value, int offset) {
-    const int64_t shifted = value - offset;
-    const int64_t floor = shifted >= 0 ? shifted / kCell : -((-shifted + kCell - 1) / kCell);
-    return floor * kCell + offset;
+// Runs of consecutive values from `first` to `last` the predicate holds for.
+template <typename Covered, typename Band>
+void Bands(int64_t first, int64_t last, Covered covered, Band band) {
+    for (int64_t v = first; v <= last;) {
+        if (!covered(v)) {
+            ++v;
+            continue;
+        }
+        const int64_t start = v;
+        while (v <= last && covered(v))
+            ++v;
+        band(start, v - 1);
+    }
 }
 
 } // namespace
 
 QPainterPath HatchLines(TBrushStyle style, const QRect& box) {
     QPainterPath lines;
-    if (box.isEmpty() || style < bsHorizontal || style > bsDiagCross)
+    lines.setFillRule(Qt::WindingFill);
+    if (box.isEmpty())
         return lines;
+    const bool horizontal = style == bsHorizontal || style == bsCross;
+    const bool vertical = style == bsVertical || style == bsCross;
+    const bool forward = style == bsFDiagonal || style == bsDiagCross;
+    const bool backward = style == bsBDiagonal || style == bsDiagCross;
     const double left = box.left(), top = box.top();
     const double right = box.right() + 1.0, bottom = box.bottom() + 1.0;
-    // The families of lines the cell holds, read from the cell itself: whole
-    // rows, whole columns, and diagonals each way at each offset.
-    for (int offset = 0; offset < kCell; ++offset) {
-        if (CoversAcross(style, [&](int) { return offset; }))
-            for (int64_t y = CellFloor(box.top(), offset); y <= box.bottom(); y += kCell) {
-                lines.moveTo(left, static_cast<double>(y) + 0.5);
-                lines.lineTo(right, static_cast<double>(y) + 0.5);
-            }
-        bool column = true;
-        for (int y = 0; y < kCell && column; ++y)
-            column = HatchCovers(style, offset, y);
-        if (column)
-            for (int64_t x = CellFloor(box.left(), offset); x <= box.right(); x += kCell) {
-                lines.moveTo(static_cast<double>(x) + 0.5, top);
-                lines.lineTo(static_cast<double>(x) + 0.5, bottom);
-            }
-        // Pixels (x, x + offset): centres on the line y = x + offset, and
-        // the cell's other copies of it.
-        if (CoversAcross(style, [&](int x) { return x + offset; }))
-            for (int64_t d = CellFloor(box.top() - box.right() - 1, offset);
-                 d <= box.bottom() - box.left() + 1; d += kCell) {
-                lines.moveTo(left - 1, left - 1 + static_cast<double>(d));
-                lines.lineTo(right + 1, right + 1 + static_cast<double>(d));
-            }
-        // Pixels (x, offset - x): centres on the line x + y = offset + 1.
-        if (CoversAcross(style, [&](int x) { return offset - x + kCell; }))
-            for (int64_t s = CellFloor(box.left() + box.top() - 1, offset);
-                 s <= box.right() + box.bottom() + 1; s += kCell) {
-                const double sum = static_cast<double>(s) + 1;
-                lines.moveTo(left - 1, sum - (left - 1));
-                lines.lineTo(right + 1, sum - (right + 1));
-            }
-    }
+    // Rows and columns the cells' lines take, as rectangles across the box.
+    if (horizontal)
+        Bands(
+            box.top(), box.bottom(), [](int64_t y) { return HatchCovers(bsHorizontal, 0, y); },
+            [&](int64_t y0, int64_t y1) {
+                lines.addRect(QRectF(QPointF(left, static_cast<double>(y0)),
+                                     QPointF(right, static_cast<double>(y1) + 1)));
+            });
+    if (vertical)
+        Bands(
+            box.left(), box.right(), [](int64_t x) { return HatchCovers(bsVertical, x, 0); },
+            [&](int64_t x0, int64_t x1) {
+                lines.addRect(QRectF(QPointF(static_cast<double>(x0), top),
+                                     QPointF(static_cast<double>(x1) + 1, bottom)));
+            });
+    // Diagonals: the pixels whose x - y (or x + y) lies in a band, as the
+    // strip their centres span, widened by half a pixel each way.
+    auto strip = [&](double a0, double a1, bool rising) {
+        QPolygonF polygon;
+        if (rising) { // x - y between a0 and a1: y = x - a
+            polygon << QPointF(left - 1, left - 1 - a0) << QPointF(right + 1, right + 1 - a0)
+                    << QPointF(right + 1, right + 1 - a1) << QPointF(left - 1, left - 1 - a1);
+        } else { // x + y between a0 and a1: y = a - x
+            polygon << QPointF(left - 1, a0 - (left - 1)) << QPointF(right + 1, a0 - (right + 1))
+                    << QPointF(right + 1, a1 - (right + 1)) << QPointF(left - 1, a1 - (left - 1));
+        }
+        lines.addPolygon(polygon);
+        lines.closeSubpath();
+    };
+    if (forward)
+        Bands(
+            box.left() - box.bottom() - 1, box.right() - box.top() + 1,
+            [](int64_t d) { return HatchCovers(bsFDiagonal, d, 0); },
+            [&](int64_t d0, int64_t d1) {
+                strip(static_cast<double>(d0) - 0.5, static_cast<double>(d1) + 0.5, true);
+            });
+    if (backward)
+        Bands(
+            box.left() + box.top() - 1, box.right() + box.bottom() + 1,
+            [](int64_t s) { return HatchCovers(bsBDiagonal, s, 0); },
+            [&](int64_t s0, int64_t s1) {
+                // Centres of pixels with x + y = s lie on X + Y = s + 1.
+                strip(static_cast<double>(s0) + 0.5, static_cast<double>(s1) + 1.5, false);
+            });
     return lines;
 }
 

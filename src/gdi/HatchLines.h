@@ -1,6 +1,6 @@
 #pragma once
-// A hatch brush as lines, for a target that takes paths: one pixel wide
-// through the centres of the pixels HatchCovers names, over a box.
+// A hatch brush as an area, for a target that takes paths: the bands of
+// pixels HatchCovers names, over a box, as rectangles and strips to fill.
 #include "gdi/DeviceContext.h"
 
 #include <QPainterPath>

@@ -665,7 +665,7 @@ struct RasterDeviceContext::Impl {
     }
 
     // The brush over an area (device pixels) of a target that takes paths:
-    // a hatch's lines are one pixel wide through the pixels its cells name.
+    // a hatch's lines are the bands of pixels its cells name.
     void BrushPath(const QPainterPath& area, const LogBrush& brush, int rop) {
         if (brush.Style == bsClear || area.isEmpty() || ClipBox.isEmpty())
             return;
@@ -685,8 +685,7 @@ struct RasterDeviceContext::Impl {
         if (lines.isEmpty())
             return;
         surface.IntersectClip(area);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(HairPen(*SteadyColour(rop, brush.Color)));
+        painter.setBrush(*SteadyColour(rop, brush.Color));
         painter.drawPath(lines);
     }
 
