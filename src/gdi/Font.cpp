@@ -8,10 +8,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QPainter>
 #include <QRawFont>
-#include <QTextLayout>
-#include <QTextOption>
 
 #include <algorithm>
 #include <climits>
@@ -56,198 +53,12 @@ double EmForCellHeight(QFont font, double cellHeight) {
     return cellHeight * ratio;
 }
 
-// Text laid out on one line as it is given: no wrapping, no tab stops, left
-// to right as the painter draws it, trailing blanks counted.
-QTextOption OneLine() {
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    return option;
-}
-
 QString DefaultFace(const LogFont& description) {
     return (description.PitchAndFamily & 0x3) == FIXED_PITCH ? QStringLiteral("Courier New")
                                                              : QStringLiteral("Arial");
 }
 
 } // namespace
-
-QString Font::Impl::Decode(std::string_view bytes) const {
-    return QString::fromStdString(DecodeUtf8(bytes));
-}
-
-std::string Font::Impl::DecodeUtf8(std::string_view bytes) const {
-    if (Symbols != SymbolFace::None)
-        return SymbolTextToUtf8(bytes, Symbols);
-    return DecodeToUtf8(bytes, CharSet);
-}
-
-bool Font::Impl::Unshaped() const {
-    if (Symbols != SymbolFace::None)
-        return false;
-    switch (CharSet) {
-    case ANSI_CHARSET:
-    case EASTEUROPE_CHARSET:
-    case RUSSIAN_CHARSET:
-    case GREEK_CHARSET:
-    case TURKISH_CHARSET:
-    case BALTIC_CHARSET:
-        return true;
-    default:
-        return false;
-    }
-}
-
-const Font::Impl::ByteGlyph* Font::Impl::LearnGlyphOfByte(uint8_t byte) const {
-    bool alone = false;
-    if (Unshaped()) {
-        const char c = static_cast<char>(byte);
-        const QString character = Decode(std::string_view(&c, 1));
-        alone = character.size() == 1 && character[0].isPrint() && !character[0].isMark();
-        if (alone)
-            Glyphs[byte].Advance = std::llround(Shape(character).Advance * 64);
-    }
-    Known[byte] = alone ? Learnt::Advance : Learnt::NotAlone;
-    return alone ? &Glyphs[byte] : nullptr;
-}
-
-const Font::Impl::ByteGlyph* Font::Impl::InkOfByte(uint8_t byte) const {
-    const ByteGlyph* glyph = GlyphOfByte(byte);
-    if (!glyph || Known[byte] == Learnt::Bearings)
-        return glyph;
-    const char c = static_cast<char>(byte);
-    const QChar character = Decode(std::string_view(&c, 1))[0];
-    Glyphs[byte].LeftBearing = Round(Metrics.leftBearing(character) * Scale);
-    Glyphs[byte].RightBearing = Round(Metrics.rightBearing(character) * Scale);
-    Known[byte] = Learnt::Bearings;
-    return glyph;
-}
-
-std::optional<double> Font::Impl::SumOfAdvances(std::string_view bytes) const {
-    if (!Unshaped())
-        return std::nullopt;
-    int64_t width = 0;
-    for (const char byte : bytes) {
-        const ByteGlyph* glyph = GlyphOfByte(static_cast<uint8_t>(byte));
-        if (!glyph)
-            return std::nullopt;
-        width += glyph->Advance;
-    }
-    return Pixels(width);
-}
-
-Font::Impl::Shaped Font::Impl::Shape(const QString& text) const {
-    Shaped shaped;
-    if (text.isEmpty())
-        return shaped;
-    QTextLayout layout(text, Qt);
-    layout.setTextOption(OneLine());
-    layout.setCacheEnabled(false);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
-        return shaped;
-    }
-    line.setLineWidth(0);
-    // A line separator in the text still ends the first line: the rest
-    // follows on the same baseline.
-    double along = 0;
-    const double ascent = line.ascent();
-    std::vector<QTextLine> lines{line};
-    while (true) {
-        QTextLine next = layout.createLine();
-        if (!next.isValid())
-            break;
-        next.setLineWidth(0);
-        lines.push_back(next);
-    }
-    layout.endLayout();
-    for (const QTextLine& each : lines) {
-        for (QGlyphRun run : each.glyphRuns()) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& position : positions)
-                position =
-                    QPointF(position.x() - each.x() + along, position.y() - each.y() - ascent);
-            run.setPositions(positions);
-            shaped.Runs.push_back(std::move(run));
-        }
-        along += each.horizontalAdvance();
-    }
-    shaped.Advance = along;
-    return shaped;
-}
-
-double Font::Impl::ExactWidth(const QString& text) const {
-    return Shape(text).Advance * Scale;
-}
-
-double Font::Impl::ExactWidth(std::string_view bytes) const {
-    if (bytes.empty())
-        return 0;
-    const std::optional<double> summed = SumOfAdvances(bytes);
-    return summed ? *summed : ExactWidth(Decode(bytes));
-}
-
-int32_t Font::Impl::Width(std::string_view bytes) const {
-    return Round(ExactWidth(bytes));
-}
-
-QRawFont Font::Impl::AtExactSize(const QRawFont& font) const {
-    if (Scale == 1 || !font.isValid())
-        return font;
-    for (const auto& [shaped, exact] : ExactFonts)
-        if (shaped == font)
-            return exact;
-    // Fallback faces are few; a font system that made new ones for every
-    // text would only refill the list.
-    if (ExactFonts.size() >= 16)
-        ExactFonts.clear();
-    QRawFont exact = font;
-    exact.setPixelSize(font.pixelSize() * Scale);
-    ExactFonts.emplace_back(font, exact);
-    return exact;
-}
-
-std::vector<QGlyphRun> Font::Impl::Place(const QString& text, QPointF origin) const {
-    Shaped shaped = Shape(text);
-    for (QGlyphRun& run : shaped.Runs) {
-        QList<QPointF> positions = run.positions();
-        for (QPointF& position : positions)
-            position = QPointF(Round(origin.x() + position.x() * Scale),
-                               Round(origin.y() + position.y() * Scale));
-        run.setPositions(positions);
-        run.setRawFont(AtExactSize(run.rawFont()));
-    }
-    return std::move(shaped.Runs);
-}
-
-void Font::Impl::Draw(QPainter& painter, QPointF origin, const QString& text) const {
-    for (QGlyphRun& run : Place(text, origin)) {
-        run.setUnderline(false);
-        run.setOverline(false);
-        run.setStrikeOut(false);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-    }
-    if (!Qt.underline() && !Qt.strikeOut())
-        return;
-    // The lines are drawn here, as wide as the text is measured: Qt would
-    // move a glyph run's lines by the painter's translation a second time.
-    const QFontMetricsF metrics(Qt);
-    const double thickness = std::max(1.0, std::round(metrics.lineWidth() * Scale));
-    const double width = Round(ExactWidth(text));
-    auto line = [&](double below) {
-        painter.fillRect(
-            QRectF(origin.x(), origin.y() + Round(below - thickness / 2), width, thickness),
-            painter.pen().color());
-    };
-    if (Qt.underline())
-        line(metrics.underlinePos() * Scale);
-    if (Qt.strikeOut())
-        line(-metrics.strikeOutPos() * Scale);
-}
 
 Font::Font(const LogFont& description) : description_(description) {
     EnsureFontSystem();
@@ -304,6 +115,7 @@ Font::Font(const LogFont& description) : description_(description) {
     // A symbol face is of the symbol character set whatever the text asked for.
     if (symbols != SymbolFace::None)
         impl_->CharSet = SYMBOL_CHARSET;
+    impl_->ShareByteGlyphs();
     TextMetric& text = impl_->Text;
     const QFontMetrics& metrics = impl_->Metrics;
     text.tmAscent = metrics.ascent();

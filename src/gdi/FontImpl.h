@@ -8,6 +8,9 @@
 // So a line is as wide on a 96-dpi screen as on 600-dpi paper, and the width
 // layout measures (alignment, justification, tab cells, the next position)
 // is the width drawn.
+//
+// A font is used on the thread that realised it.
+#include "gdi/ByteGlyphTable.h"
 #include "gdi/Font.h"
 #include "gdi/SymbolFaces.h"
 
@@ -17,8 +20,8 @@
 #include <QRawFont>
 #include <QString>
 
-#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,27 +54,27 @@ struct Font::Impl {
     // glyph of a script that never changes shape with its neighbours
     // (unkerned, as the font is).
     bool Unshaped() const;
-    // How a byte's character of such a code page is drawn: its advance, in
-    // 64ths of a pixel at the whole pixel size as the shaper measures it (so
-    // that sums are exact; Pixels converts), and how far its ink reaches
-    // past the start (left bearing) and the advance (right bearing,
-    // negative where the ink overhangs), in pixels.
-    struct ByteGlyph {
-        int64_t Advance = 0;
-        int32_t LeftBearing = 0;
-        int32_t RightBearing = 0;
-    };
+    // Takes the table of the bytes' glyphs that every font of the same face,
+    // whole pixel size and code page shares (once the rest is set).
+    void ShareByteGlyphs();
     // The byte's glyph, or nothing where measuring it alone may differ from
     // measuring the text it is in (contextual scripts, marks, controls,
     // double-byte code pages). Learnt as each byte is first measured.
     const ByteGlyph* GlyphOfByte(uint8_t byte) const {
         // Asked for every byte placed: what is known is answered here.
-        if (Known[byte] == Learnt::Advance || Known[byte] == Learnt::Bearings)
-            return &Glyphs[byte];
-        return Known[byte] == Learnt::NotAlone ? nullptr : LearnGlyphOfByte(byte);
+        const ByteGlyphTable::Learnt known = Bytes->Known[byte];
+        if (known == ByteGlyphTable::Learnt::Advance || known == ByteGlyphTable::Learnt::Bearings)
+            return &Bytes->Glyphs[byte];
+        return known == ByteGlyphTable::Learnt::NotAlone ? nullptr : LearnGlyphOfByte(byte);
     }
-    // As GlyphOfByte, with the bearings as well.
-    const ByteGlyph* InkOfByte(uint8_t byte) const;
+    // How far the ink of a byte that has a glyph reaches past its start (left
+    // bearing) and its advance (right bearing, negative where the ink
+    // overhangs), in pixels at the exact size.
+    struct Ink {
+        int32_t Left = 0;
+        int32_t Right = 0;
+    };
+    Ink InkOfByte(uint8_t byte) const;
     // Device pixels at the exact size of advances in 64ths at the whole size.
     double Pixels(int64_t sixtyFourths) const {
         return static_cast<double>(sixtyFourths) / 64 * Scale;
@@ -88,11 +91,19 @@ struct Font::Impl {
     int32_t Width(std::string_view bytes) const;
 
     // The glyphs of the text at the exact size, each at its rounded place
-    // from `origin` (the start of the baseline, in the painter's pixels).
+    // from `origin` (the start of the baseline, in the painter's pixels),
+    // without lines (Draw draws those).
     std::vector<QGlyphRun> Place(const QString& text, QPointF origin) const;
-    // Draws them in the painter's pen colour, with the font's underline and
-    // strike-out as wide as the text.
+    // The same for the font's bytes: from the table of the bytes' glyphs
+    // where those are the glyphs shaping gives, else shaped.
+    std::vector<QGlyphRun> PlaceBytes(std::string_view bytes, QPointF origin) const;
+    // The run PlaceBytes takes from the table, or nothing where shaping may
+    // give other glyphs (a ligature, a fallback face, a shaped code page).
+    std::optional<QGlyphRun> TabledRun(std::string_view bytes, QPointF origin) const;
+    // Draws the text in the painter's pen colour, with the font's underline
+    // and strike-out as wide as the text (nothing for an empty text).
     void Draw(QPainter& painter, QPointF origin, const QString& text) const;
+    void DrawBytes(QPainter& painter, QPointF origin, std::string_view bytes) const;
 
 private:
     struct Shaped {
@@ -102,11 +113,16 @@ private:
     Shaped Shape(const QString& text) const;
     // The run's font at the exact size (made once per font).
     QRawFont AtExactSize(const QRawFont& font) const;
+    // The face the font draws with, when a character has no fallback.
+    const QRawFont& OwnFace() const;
     const ByteGlyph* LearnGlyphOfByte(uint8_t byte) const;
+    // Whether the two bytes side by side are drawn as the glyph of each
+    // (no ligature joins them); both have glyphs of the font's own face.
+    bool DrawnApart(uint8_t first, uint8_t second) const;
+    void DrawLines(QPainter& painter, QPointF origin, double width) const;
 
-    enum class Learnt : uint8_t { Nothing, NotAlone, Advance, Bearings };
-    mutable std::array<Learnt, 256> Known{};
-    mutable std::array<ByteGlyph, 256> Glyphs{};
+    std::shared_ptr<ByteGlyphTable> Bytes;
+    mutable std::optional<QRawFont> Own;
     mutable std::vector<std::pair<QRawFont, QRawFont>> ExactFonts;
 };
 

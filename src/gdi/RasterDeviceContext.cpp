@@ -1212,7 +1212,6 @@ void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned option
     if (SurfaceEmpty() || ClipBox.isEmpty())
         return;
     const Font::Impl& font = State.Font->impl();
-    QString text = font.Decode(bytes);
     const int32_t width = font.Width(bytes);
     const TextMetric& metrics = font.Text;
     unsigned align = State.TextAlign;
@@ -1252,9 +1251,9 @@ void RasterDeviceContext::Impl::TextOutput(int32_t x, int32_t y, unsigned option
         if (State.BkMode == OPAQUE && width > 0)
             painter.fillRect(QRect(dx, baseline - metrics.tmAscent, width, metrics.tmHeight),
                              QColor::fromRgb(ColorToPixel(State.BkColor)));
-        if (!text.isEmpty()) {
+        if (!bytes.empty()) {
             painter.setPen(QColor::fromRgb(ColorToPixel(State.TextColor)));
-            font.Draw(painter, QPointF(dx, baseline), text);
+            font.DrawBytes(painter, QPointF(dx, baseline), bytes);
         }
     }
     if (Monochrome)

@@ -124,7 +124,7 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     bool byByte = font.Unshaped();
     int64_t summed = 0;
     for (size_t i = 0; byByte && i < bytes.size(); ++i) {
-        const Font::Impl::ByteGlyph* glyph = font.GlyphOfByte(static_cast<uint8_t>(bytes[i]));
+        const ByteGlyph* glyph = font.GlyphOfByte(static_cast<uint8_t>(bytes[i]));
         byByte = glyph != nullptr;
         summed += glyph ? glyph->Advance : 0;
         // One character a byte.
@@ -176,10 +176,8 @@ void TextCollectorDeviceContext::Collect(int32_t x, int32_t y, const TRect* clip
     // where the ink box of the whole text would shape it again.
     QRectF cell(dx, baseline - metrics.tmAscent, width, metrics.tmAscent + metrics.tmDescent);
     if (byByte && !bytes.empty()) {
-        const double left =
-            std::min(0, font.InkOfByte(static_cast<uint8_t>(bytes.front()))->LeftBearing);
-        const double right =
-            std::max(0, -font.InkOfByte(static_cast<uint8_t>(bytes.back()))->RightBearing);
+        const double left = std::min(0, font.InkOfByte(static_cast<uint8_t>(bytes.front())).Left);
+        const double right = std::max(0, -font.InkOfByte(static_cast<uint8_t>(bytes.back())).Right);
         cell.adjust(left, 0, right, 0);
     } else if (!drawn.isEmpty()) {
         const double left = std::min(0, font.Metrics.leftBearing(drawn.front()));

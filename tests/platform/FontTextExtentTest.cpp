@@ -108,3 +108,97 @@ TEST(FontTextExtent, TheInkEndsWhereTheExtentSays) {
 
 } // namespace
 } // namespace rpt
+
+namespace rpt {
+namespace {
+
+// The glyphs of runs in order, each with its face, size and place: drawing
+// them in one run or in several is the same.
+struct PlacedGlyph {
+    QRawFont Face;
+    quint32 Index = 0;
+    QPointF Place;
+    friend bool operator==(const PlacedGlyph&, const PlacedGlyph&) = default;
+};
+
+std::vector<PlacedGlyph> Glyphs(const std::vector<QGlyphRun>& runs) {
+    std::vector<PlacedGlyph> glyphs;
+    for (const QGlyphRun& run : runs) {
+        EXPECT_FALSE(run.underline() || run.strikeOut() || run.overline());
+        for (qsizetype i = 0; i < run.glyphIndexes().size(); ++i)
+            glyphs.push_back({run.rawFont(), run.glyphIndexes()[i], run.positions().value(i)});
+    }
+    return glyphs;
+}
+
+std::string GlyphsText(const std::vector<PlacedGlyph>& glyphs) {
+    std::string text;
+    for (const PlacedGlyph& glyph : glyphs)
+        text += " " + glyph.Face.familyName().toStdString() + ":" +
+                std::to_string(glyph.Face.pixelSize()) + ":" + std::to_string(glyph.Index) + "@" +
+                std::to_string(glyph.Place.x()) + "," + std::to_string(glyph.Place.y());
+    return text;
+}
+
+// Lines are drawn from a table of each byte's glyph instead of being shaped:
+// the glyphs and their places must be exactly those shaping the decoded
+// line gives, ligatures (the fallback face joins "fi" and "fl") and faces
+// that lack a character included.
+TEST(FontTextExtent, TheByteTableDrawsTheGlyphsShapingGives) {
+    std::mt19937 random(20261213);
+    struct Case {
+        const char* Face;
+        uint8_t CharSet;
+    };
+    const Case cases[] = {
+        {"Arial", ANSI_CHARSET},
+        {"Times New Roman", ANSI_CHARSET},
+        {"Courier New", ANSI_CHARSET},
+        {"MS Sans Serif", ANSI_CHARSET},
+        {"Arial", EASTEUROPE_CHARSET},
+        {"Arial", RUSSIAN_CHARSET},
+        {"Times New Roman", GREEK_CHARSET},
+        {"Arial", HEBREW_CHARSET},
+    };
+    const std::string often = "ffiilfl fi.,0123 ";
+    for (const Case& c : cases)
+        for (double height : {-9.0, -13.4, -42.0, -83.25, 20.0}) {
+            LogFont description;
+            description.FaceName = c.Face;
+            description.CharSet = c.CharSet;
+            description.ExactHeight = height;
+            description.Height = Round(height);
+            description.Weight = height == -42 ? FW_BOLD : FW_NORMAL;
+            description.Italic = height == -13.4;
+            description.Underline = height == 20;
+            const HFONT font = Font::Create(description);
+            const Font::Impl& qt = font->impl();
+            SCOPED_TRACE(std::string(c.Face) + " charset " + std::to_string(c.CharSet) +
+                         " height " + std::to_string(height));
+            const QPointF origin(10.3, 20.6);
+            // A plain line of an unshaped code page comes from the table.
+            EXPECT_EQ(qt.TabledRun("Total 1234", origin).has_value(), qt.Unshaped());
+            for (int sample = 0; sample < 40; ++sample) {
+                std::string bytes;
+                const int length = 1 + static_cast<int>(random() % 30);
+                for (int i = 0; i < length; ++i)
+                    bytes.push_back(sample % 2 == 0 ? often[random() % often.size()]
+                                                    : static_cast<char>(0x20 + random() % 0xE0));
+                const std::vector<PlacedGlyph> tabled = Glyphs(qt.PlaceBytes(bytes, origin));
+                const std::vector<PlacedGlyph> shaped = Glyphs(qt.Place(qt.Decode(bytes), origin));
+                EXPECT_TRUE(tabled == shaped) << qt.Decode(bytes).toStdString() << "\n"
+                                              << GlyphsText(tabled) << "\n"
+                                              << GlyphsText(shaped);
+            }
+        }
+    LogFont fallback;
+    fallback.FaceName = "MS Sans Serif";
+    fallback.Height = -16;
+    const HFONT font = Font::Create(fallback);
+    EXPECT_FALSE(font->impl().TabledRun("file", QPointF()).has_value())
+        << "the fallback face joins f and i";
+    EXPECT_TRUE(font->impl().TabledRun("fold", QPointF()).has_value());
+}
+
+} // namespace
+} // namespace rpt

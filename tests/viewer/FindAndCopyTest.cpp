@@ -227,8 +227,12 @@ TEST_F(FindAndCopy, MarkLiesOnTheMatchsPixelsAtEveryZoomAndIsScrolledIntoView) {
 
 TEST_F(FindAndCopy, EscapeStopsALongSearchThatShowsItsProgress) {
     const std::string path = Path("long.rpt");
-    WritePages(path, std::vector<std::vector<std::tuple<float, float, std::string>>>(
-                         5000, {{1, 1, "Linha de um relat\xF3rio longo"}}));
+    // Pages of many lines, so that searching them all takes far longer
+    // than one step between events on any machine.
+    std::vector<std::tuple<float, float, std::string>> lines;
+    for (int line = 0; line < 40; ++line)
+        lines.emplace_back(1, 1 + 0.2f * line, "Linha de um relat\xF3rio longo");
+    WritePages(path, std::vector<std::vector<std::tuple<float, float, std::string>>>(5000, lines));
     TPreviewForm& form = Open({path});
     Key(Qt::Key_F, Qt::ControlModifier);
     QTest::keyClicks(form.FindBar1->FindEdit, QStringLiteral("inexistente"));
