@@ -30,6 +30,9 @@ constexpr double kTallestPaperInches = 17;
 // are whole pixels, so the estimate is off by a few pixels at most.
 constexpr double kFitEstimateMargin = 0.02;
 constexpr double kFitEstimateMarginPixels = 64;
+// Each estimate divides a height beyond the largest font by the sample's
+// overshoot; a handful reach the tallest paper from any height there is.
+constexpr int kMaxFitEstimates = 16;
 
 const TBitmap& AsBitmap(const TGraphic& graphic) {
     auto* bitmap = dynamic_cast<const TBitmap*>(&graphic);
@@ -312,23 +315,27 @@ void TFilePrinter::FitFontWidth(double height, double sampleWidth) {
     auto sampleInches = [this] { return TextWidth(kWidthSample) * 100 / ZoomFactor; };
     const double pixelsPerInch = YDPI * ZoomFactor / 100;
     double width = sampleInches();
-    if (width > sampleWidth && GetFontHeight() > kTallestPaperInches) {
-        // Each step realises a font of its own, so a font no paper holds is
-        // not measured all the way down. Each step takes one pixel off the
-        // height (1.1 px, rounded), and a sample's width grows in proportion
-        // to the height: the steps above where the sample would fit, or
-        // above the tallest paper, are counted instead of measured, and the
-        // walk goes on from there on the same whole pixels.
+    // Each step realises a font of its own, so a font no paper holds is not
+    // measured all the way down. Each step takes one pixel off the height
+    // (1.1 px, rounded), and a sample's width grows in proportion to the
+    // height: the steps above where the sample would fit, or above the
+    // tallest paper, are counted instead of measured, and the walk goes on
+    // from there on the same whole pixels. Fonts stop growing at some size,
+    // so a height beyond it measures too narrow and its estimate lands above
+    // the fit: the estimate is made again from where it landed.
+    for (int estimate = 0; estimate < kMaxFitEstimates && width > sampleWidth &&
+                           GetFontHeight() > kTallestPaperInches;
+         ++estimate) {
         const double fromPixels = std::abs(static_cast<double>(GetCanvas().Font().Height()));
-        const double estimate = fromPixels * sampleWidth / width;
-        const double resumePixels = std::max(
-            std::min(estimate * (1 + kFitEstimateMargin), estimate + kFitEstimateMarginPixels),
-            std::ceil(kTallestPaperInches * pixelsPerInch));
+        const double fit = fromPixels * sampleWidth / width;
+        const double resumePixels =
+            std::max(std::min(fit * (1 + kFitEstimateMargin), fit + kFitEstimateMarginPixels),
+                     std::ceil(kTallestPaperInches * pixelsPerInch));
         const double skipped = std::floor(fromPixels - resumePixels);
-        if (skipped >= 1) {
-            SetFontHeight((fromPixels - skipped) / pixelsPerInch);
-            width = sampleInches();
-        }
+        if (skipped < 1)
+            break;
+        SetFontHeight((fromPixels - skipped) / pixelsPerInch);
+        width = sampleInches();
     }
     for (int step = 0; width > sampleWidth && step < kMaxFittingSteps; ++step) {
         // The font just measured is not used again: keeping every step's font

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace rpt::testing {
@@ -352,24 +354,33 @@ TEST(PrintPage, EndsTheWidthFittingOfAHugeFontInBoundedTime) {
 // only near the height where its sample fits, or from the tallest paper
 // (17 in) down, and ends where the walk of one pixel a step ends.
 TEST(PrintPage, FitsAFontTallerThanAnyPaperWithoutMeasuringEveryStep) {
+    // Fonts stop growing somewhere, as the font system's do: a taller font
+    // draws as the largest there is.
+    constexpr double kLargestFontPixels = 65536;
     struct CountingPrinter : RecordingFilePrinter {
         int measured = 0;
         double TextWidth(const std::string& text) override {
             ++measured;
-            return RecordingFilePrinter::TextWidth(text);
+            const double pixels = std::abs(static_cast<double>(GetCanvas().Font().Height()));
+            return RecordingFilePrinter::TextWidth(text) *
+                   std::min(1.0, kLargestFontPixels / pixels);
         }
     };
     // 256 in is 25,600 px at 100 dpi; the 70-character sample measures
-    // 0.07 in per pixel of height.
+    // 0.07 in per pixel of height. A height no font reaches (1e29 in) is
+    // measured at the largest font, whose sample is far narrower than 0.07
+    // in a pixel: the first estimate of the fit lands far above it and is
+    // made again from there.
     const struct {
+        float height;
         float width;
         int32_t pixels;
         int maxMeasured;
-    } cases[] = {{1400, 20000, 80}, {8.75f, 125, 1700}};
+    } cases[] = {{256, 1400, 20000, 80}, {256, 8.75f, 125, 1700}, {1e29f, 8.75f, 125, 1710}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.width);
+        SCOPED_TRACE(::testing::Message() << c.height << " in, " << c.width << " in");
         ReportWriter w(2018);
-        w.Header().BeginPage().Command(Code::FontHeight).Single(256).Single(c.width).EndPage();
+        w.Header().BeginPage().Command(Code::FontHeight).Single(c.height).Single(c.width).EndPage();
         CountingPrinter p;
         p.Load(w.Finish());
         p.PrintPage(1);
