@@ -83,22 +83,37 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
 
 void TBitmap::Blank(int32_t width, int32_t height) {
     CheckSize(width, height);
+    Discard();
     DropContext();
-    // Pixels a window still shows are left to it; the ones shown before this
-    // are drawn on again once it has let them go.
-    if (dib_.use_count() > 1) {
-        std::swap(dib_, spare_);
-        if (!dib_ || dib_.use_count() > 1)
-            dib_ = std::make_shared<Dib>();
-    }
-    if (dib_->Width != width || dib_->Height != height)
-        *dib_ = Dib(width, height);
-    else if (!dib_->Pixels.empty()) // white is every byte set: one pass over the memory
+    if (dib_->Width != width || dib_->Height != height) {
+        // The memory of a picture drawn before is drawn on again (a zoom step
+        // back), unless it is far more than this picture needs.
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+        std::vector<uint32_t>& pixels = dib_->Pixels;
+        if (count > pixels.capacity() || count < pixels.capacity() / 4)
+            pixels = std::vector<uint32_t>(count, 0xFFFFFFFFu);
+        else
+            pixels.assign(count, 0xFFFFFFFFu);
+        dib_->Width = width;
+        dib_->Height = height;
+    } else if (!dib_->Pixels.empty()) { // white is every byte set: one pass over the memory
         std::memset(dib_->Pixels.data(), 0xFF, dib_->Pixels.size() * sizeof(uint32_t));
+    }
     dib_->HasAlpha = false;
     dib_->Jpeg.reset();
     if (OnChange)
         OnChange();
+}
+
+void TBitmap::Discard() {
+    if (dib_.use_count() == 1)
+        return;
+    // Pixels a window still shows are left to it; the ones shown before
+    // these are drawn on again once it has let them go.
+    DropContext();
+    std::swap(dib_, spare_);
+    if (!dib_ || dib_.use_count() > 1)
+        dib_ = std::make_shared<Dib>();
 }
 
 void TBitmap::SetMonochrome(bool value) {

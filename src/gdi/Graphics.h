@@ -55,6 +55,11 @@ public:
     // rather than copying it over: for a picture drawn afresh each time, as
     // the preview's pages are. Raises as SetSize does.
     void Blank(int32_t width, int32_t height);
+    // Gives up what was drawn, for a picture Blank starts afresh: pixels a
+    // window still shows stay with it instead of being copied for whatever
+    // the canvas does before Blank. Until then the bitmap holds an earlier
+    // picture, or none.
+    void Discard();
     bool Monochrome() const { return monochrome_; }
     void SetMonochrome(bool value);
     // The pixels as a DIB (its own copy for monochrome bitmaps: two colours).

@@ -7,6 +7,7 @@
 #include "gdi/FontImpl.h"
 #include "gdi/FontSystem.h"
 #include "gdi/HatchLines.h"
+#include "gdi/RasterCompose.h"
 #include "gdi/RasterCoverage.h"
 #include "gdi/RasterOperations.h"
 #include "gdi/RasterShapes.h"
@@ -188,39 +189,6 @@ int64_t Floor64(double value) {
     return static_cast<int64_t>(std::floor(std::clamp(value, -4e18, 4e18)));
 }
 
-// The first covered pixel of a mask row at or after i (width if none). An
-// outline's mask is mostly empty, so empty stretches are skipped eight
-// bytes at a time.
-int NextInk(const uint8_t* inks, int i, int width) {
-    while (i < width && !inks[i]) {
-        uint64_t word = 0;
-        if (i + 8 <= width && (std::memcpy(&word, inks + i, 8), word == 0))
-            i += 8;
-        else
-            ++i;
-    }
-    return i;
-}
-
-// A binary raster mode with a fixed source colour sets, clears, keeps or
-// inverts each bit of the destination, so the whole mode is
-// (dest & Keep) ^ Flip; Flip also makes the pixel opaque. The identity
-// leaves a pixel, its alpha included, as it was.
-struct PixelOp {
-    uint32_t Keep = 0xFFFFFFFFu;
-    uint32_t Flip = 0;
-
-    static PixelOp Rop2(int rop, uint32_t source) {
-        const uint32_t overBlack = ApplyRop2(rop, source, 0);
-        const uint32_t overWhite = ApplyRop2(rop, source, 0x00FFFFFFu);
-        return {overBlack ^ overWhite, overBlack | 0xFF000000u};
-    }
-    uint32_t operator()(uint32_t dest) const { return (dest & Keep) ^ Flip; }
-    // Whether the result is the same colour whatever the destination.
-    bool Constant() const { return Keep == 0; }
-    friend bool operator==(const PixelOp&, const PixelOp&) = default;
-};
-
 } // namespace
 
 struct RasterDeviceContext::Impl {
@@ -397,48 +365,29 @@ struct RasterDeviceContext::Impl {
 
     // Composite for the common case of a plain bitmap without a clip region,
     // where the pen and the solid and hatched brushes fix the operation of a
-    // pixel by its ink (line or gap) and its column in the eight-pixel hatch
-    // cell. rowOps(y, ink, gap) fills the eight operations of each for row y.
-    // Answers false, drawing nothing, where the general Composite must run.
+    // pixel by its ink (line or gap) and its place in the eight-by-eight
+    // hatch cell. rowOps(y, ink, gap) fills the eight operations of each for
+    // row y. Answers false, drawing nothing, where the general Composite must run.
     template <typename RowOps> bool CompositeBitmap(const RasterCoverage& coverage, RowOps rowOps) {
         if (!Bitmap || ClipMask)
             return false;
         if (coverage.Empty())
             return true;
         const QRect& box = coverage.Box();
-        const int left = box.left();
-        const int width = box.width();
-        PixelOp ink[8], gap[8];
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            rowOps(y, ink, gap);
-            const uint8_t* inks = coverage.Row(y);
-            uint32_t* row = Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
-            // One operation for every covered pixel of the row (a solid fill,
-            // a solid line): each covered run is a plain loop, and a run of one
-            // colour whatever lies beneath (the sheet) is one fill.
-            const PixelOp uniform = ink[0];
-            if (std::all_of(ink, ink + 8, [&](const PixelOp& op) { return op == uniform; }) &&
-                std::all_of(gap, gap + 8, [&](const PixelOp& op) { return op == uniform; })) {
-                for (int i = NextInk(inks, 0, width); i < width; i = NextInk(inks, i, width)) {
-                    const int start = i;
-                    while (i < width && inks[i])
-                        ++i;
-                    uint32_t* const first = row + left + start;
-                    uint32_t* const last = row + left + i;
-                    if (uniform.Constant())
-                        std::fill(first, last, uniform.Flip);
-                    else
-                        for (uint32_t* pixel = first; pixel != last; ++pixel)
-                            *pixel = uniform(*pixel);
-                }
-                continue;
+        // A small shape's rows lie far apart in the bitmap and out of the
+        // cache: all of them are asked for at once instead of row after row.
+        if (box.width() <= 64 && box.height() <= 64)
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                const uint32_t* row =
+                    Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
+                for (int x = box.left(); x <= box.right(); x += 16)
+                    __builtin_prefetch(row + x, 1);
+                __builtin_prefetch(row + box.right(), 1);
             }
-            for (int i = NextInk(inks, 0, width); i < width; i = NextInk(inks, i + 1, width)) {
-                const uint8_t value = inks[i];
-                const int x = left + i;
-                row[x] = (value == RasterCoverage::kGap ? gap : ink)[x & 7](row[x]);
-            }
-        }
+        const CellComposer composer(box, rowOps);
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            composer.ComposeRow(y, coverage.Row(y), box.left(), box.width(),
+                                Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width);
         if (Monochrome)
             Reduce(box);
         return true;
@@ -902,9 +851,7 @@ struct RasterDeviceContext::Impl {
             if (Dashes().Count)
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
-            SpanFill(outline, outer);
-            SpanFill(interior, inner);
-            outline.Subtract(interior);
+            SpanRing(outline, interior, outer, inner);
         }
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
@@ -974,6 +921,29 @@ struct RasterDeviceContext::Impl {
             int64_t x0, x1;
             if (shape.Row(y, x0, x1))
                 coverage.Span(y, x0, x1);
+        }
+    }
+
+    // A wide pen's outline, the outer shape less the inner one, and the
+    // interior, the inner shape; both coverages have the same box.
+    void SpanRing(RasterCoverage& outline, RasterCoverage& interior, const RasterShape& outer,
+                  const RasterShape& inner) {
+        if (outline.Empty())
+            return;
+        const QRect& box = outline.Box();
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            int64_t a, b, c, d;
+            const bool within = inner.Row(y, c, d);
+            if (within)
+                interior.Span(y, c, d);
+            if (!outer.Row(y, a, b))
+                continue;
+            if (!within || d < a || c > b) {
+                outline.Span(y, a, b);
+                continue;
+            }
+            outline.Span(y, a, c - 1);
+            outline.Span(y, d + 1, b);
         }
     }
 

@@ -131,6 +131,9 @@ void TFilePreview::PrintPage(int32_t n) {
     DevOffsetY = FramePixels(TopRulerHeight);
 
     PageGuard guard(*this);
+    // The page is drawn afresh, so locating it (which sets up the canvas)
+    // need not copy the pixels the image shows.
+    pageBitmap_->Discard();
     const TJobState pageStart = EnterPage(static_cast<uint16_t>(n));
     DoPageChange();
 

@@ -192,6 +192,33 @@ TEST(Bitmap, SharedPixelsStayAsTheyWereWhateverTheBitmapDoesNext) {
     EXPECT_THROW(bitmap.Blank(100000, 100000), EOutOfResources);
 }
 
+// The preview sets its canvas up for the next page before it knows the
+// page's size: that must not copy the page the window shows.
+TEST(Bitmap, APictureDrawnAfreshTakesTurnsWithTheOneShownInsteadOfCopyingIt) {
+    TBitmap bitmap;
+    TCanvas& canvas = bitmap.Canvas();
+    auto picture = [&](TColor colour) {
+        bitmap.Discard();
+        canvas.Handle();
+        bitmap.Blank(4, 4);
+        canvas.Brush().SetColor(colour);
+        canvas.FillRect(TRect{0, 0, 2, 2});
+        return bitmap.SharedPixels();
+    };
+    std::shared_ptr<const Dib> first = picture(0x0000FF);
+    const std::shared_ptr<const Dib> second = picture(clBlack);
+    first.reset(); // the window shows the second and lets the first go
+
+    bitmap.Discard();
+    canvas.Handle();
+    EXPECT_EQ(bitmap.Pixels().At(0, 0), 0xFFFF0000u)
+        << "the first drawn on again, not a copy of the second";
+    const std::shared_ptr<const Dib> third = picture(0xFF0000);
+    EXPECT_EQ(third->At(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(third->At(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(second->At(0, 0), 0xFF000000u) << "the page shown never changes";
+}
+
 TEST(Bitmap, MonochromeBitmapsHoldOnlyBlackAndWhite) {
     TBitmap bitmap;
     bitmap.SetSize(2, 1);
