@@ -2,12 +2,13 @@
 
 #include "base/DateTime.h"
 #include "engine/FormattedText.h"
-#include "engine/TPageCaches.h"
 #include "gdi/SymbolFaces.h"
 
 namespace rpt {
 
 namespace {
+
+constexpr int32_t kPagesPerFontCache = 64;
 
 std::string WithoutCodes(const std::string& text) {
     if (text.find(kBlockStart) == std::string::npos)
@@ -72,7 +73,15 @@ void TTextExtractor::SetPlacing(bool placing) {
 std::vector<std::string> TTextExtractor::PageText(int32_t n) {
     lines_.clear();
     placed_.clear();
-    const TPageCaches caches(*this);
+    // The realised fonts stay from page to page: this context's resolution
+    // and zoom never change, and realising a page's fonts again costs more
+    // than reading its texts. Each page selects its fonts afresh from the
+    // cache, which is emptied now and then so that it stays short.
+    FontRecord.Handle.reset();
+    if (++pagesOfFonts_ > kPagesPerFontCache) {
+        ClearFontCache();
+        pagesOfFonts_ = 1;
+    }
     EnterPage(n);
     PlayPageCommands();
     KeepNextPageStart(n);

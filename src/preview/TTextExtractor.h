@@ -54,6 +54,7 @@ private:
     std::vector<PositionedText> placed_;
     bool placing_ = false;
     int depth_ = 0;
+    int32_t pagesOfFonts_ = 0; // pages played since the font cache was emptied
 };
 
 } // namespace rpt
