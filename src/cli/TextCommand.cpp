@@ -40,6 +40,7 @@ int RunText(std::span<const std::string_view> args, std::FILE* out) {
     extractor.SetFileName(std::string(positional[0]));
     extractor.SetStreamMode(smFile);
     extractor.SetPlacing(layout || json);
+    extractor.SetCharacterPlaces(false);
     if (!extractor.Open())
         return 1;
     std::optional<JsonPagesWriter> jsonPages;

@@ -123,8 +123,8 @@ bool JoinedAsDrawn(std::string_view line, const CollectedText& piece, double run
 
 } // namespace
 
-PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces,
-                          double dpi) {
+PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces, double dpi,
+                          CharacterPlaces places) {
     PositionedText text;
     if (pieces.empty() || dpi <= 0)
         return text;
@@ -157,6 +157,18 @@ PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> 
         if (piece.BaselineEnd.X * runX + piece.BaselineEnd.Y * runY > last.X * runX + last.Y * runY)
             last = piece.BaselineEnd;
 
+    // A piece that runs left to right on the page, as its text reads, has its
+    // characters in reading order: where each starts is all joining would
+    // find out.
+    if (places == CharacterPlaces::Dropped && pieces.size() == 1 && first.Utf8 == line &&
+        first.Escapement == 0 && std::isfinite(first.BaselineStart.X) &&
+        std::isfinite(first.BaselineStart.Y) && std::isfinite(last.X) && std::isfinite(last.Y) &&
+        first.BaselineStart.X <= last.X) {
+        text.Text = line;
+        text.BaselineStart = inches(first.BaselineStart);
+        text.BaselineEnd = inches(last);
+        return text;
+    }
     if (pieces.size() == 1 && JoinedAsDrawn(line, pieces.front(), runX, runY, last, dpi, text))
         return text;
 

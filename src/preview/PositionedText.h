@@ -41,6 +41,11 @@ struct PositionedText {
 // pixels per inch) into its text. `line` is the operation's text: where the
 // pieces draw its words apart (a justified block, formatted runs), its blanks
 // say how the words are spaced; each word is taken as the pieces decoded it.
-PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces, double dpi);
+// With CharacterPlaces::Dropped a text drawn as one upright piece in
+// reading order leaves CharacterOffsets and CharacterStarts empty (all else
+// the same); others keep them.
+enum class CharacterPlaces { Kept, Dropped };
+PositionedText JoinPieces(std::string_view line, std::span<const CollectedText> pieces, double dpi,
+                          CharacterPlaces places = CharacterPlaces::Kept);
 
 } // namespace rpt

@@ -103,7 +103,8 @@ template <typename Body> void TTextExtractor::Operation(const std::string& text,
             const auto& pieces = context_.Texts();
             // Places in inches of the page whatever the zoom it is played at.
             PositionedText& placed = placed_.emplace_back(JoinPieces(
-                lines_.back(), std::span(pieces).subspan(before), dpi_ * ZoomFactor / 100));
+                lines_.back(), std::span(pieces).subspan(before), dpi_ * ZoomFactor / 100,
+                characterPlaces_ ? CharacterPlaces::Kept : CharacterPlaces::Dropped));
             placed.Page = CurrentPage;
             placed.Size = size;
         }

@@ -36,6 +36,10 @@ public:
     // playback order; kept only while placing.
     void SetPlacing(bool placing);
     const std::vector<PositionedText>& PlacedTexts() const { return placed_; }
+    // Whether placed texts say where each of their characters starts (find
+    // and selection need it; layouts and listings of texts do not, and are
+    // made faster without).
+    void SetCharacterPlaces(bool wanted) { characterPlaces_ = wanted; }
 
     void PrintCenter(const std::string& text, double x) override;
     void PrintLeft(const std::string& text, double x) override;
@@ -53,6 +57,7 @@ private:
     std::vector<std::string> lines_;
     std::vector<PositionedText> placed_;
     bool placing_ = false;
+    bool characterPlaces_ = true;
     int depth_ = 0;
     int32_t pagesOfFonts_ = 0; // pages played since the font cache was emptied
 };

@@ -70,12 +70,13 @@ Ink PreviewInk(const Bytes& bytes) {
     return ink;
 }
 
-std::vector<PositionedText> PlacedTexts(const Bytes& bytes) {
+std::vector<PositionedText> PlacedTexts(const Bytes& bytes, bool characterPlaces = true) {
     TMemoryStream stream(bytes);
     TTextExtractor extractor(nullptr, static_cast<int32_t>(kDpi));
     extractor.SetStreamMode(smUser);
     extractor.Stream = &stream;
     extractor.SetPlacing(true);
+    extractor.SetCharacterPlaces(characterPlaces);
     EXPECT_TRUE(extractor.Open());
     extractor.PageText(1);
     std::vector<PositionedText> texts = extractor.PlacedTexts();
@@ -87,14 +88,15 @@ void Text(ReportWriter& w, Code code, float x, float y, const std::string& text)
     w.Command(code).Single(y).String(text).Single(x);
 }
 
-} // namespace
+struct Case {
+    const char* name;
+    std::function<void(ReportWriter&)> body;
+    std::string text;
+};
 
-TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
-    struct Case {
-        const char* name;
-        std::function<void(ReportWriter&)> body;
-        std::string text;
-    } cases[] = {
+// One text of each kind the engine writes.
+std::vector<Case> TextCases() {
+    return {
         {"left", [](ReportWriter& w) { Text(w, Code::PrintLeft, 1, 2, "Hamburg jpq"); },
          "Hamburg jpq"},
         {"centred", [](ReportWriter& w) { Text(w, Code::PrintCenter, 4, 2, "Centred"); },
@@ -147,6 +149,12 @@ TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
          },
          "Clipped text"},
     };
+}
+
+} // namespace
+
+TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
+    const std::vector<Case> cases = TextCases();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Bytes bytes = OneTextReport(c.body);
@@ -170,6 +178,43 @@ TEST(PositionedText, BoxesHoldTheInkThePreviewDraws) {
         EXPECT_GE(t.Top * kDpi, ink.top - 0.4 * kFontHeight * kDpi);
         EXPECT_LE(t.Bottom * kDpi, ink.bottom + 0.4 * kFontHeight * kDpi);
         ASSERT_EQ(t.CharacterStarts.size(), t.CharacterOffsets.size());
+    }
+}
+
+// Layouts and listings drop where each character starts, to be faster:
+// everything else about every kind of text stays as it is.
+TEST(PositionedText, TextsWithoutCharacterPlacesAreOtherwiseTheSame) {
+    std::vector<Case> cases = TextCases();
+    cases.push_back({"blanks around",
+                     [](ReportWriter& w) { Text(w, Code::PrintRight, 6, 2, "  padded  "); },
+                     "  padded  "});
+    cases.push_back({"empty", [](ReportWriter& w) { Text(w, Code::PrintCenter, 3, 2, ""); }, ""});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes bytes = OneTextReport(c.body);
+        const std::vector<PositionedText> kept = PlacedTexts(bytes, true);
+        const std::vector<PositionedText> dropped = PlacedTexts(bytes, false);
+        ASSERT_EQ(kept.size(), dropped.size());
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const PositionedText& k = kept[i];
+            const PositionedText& d = dropped[i];
+            EXPECT_EQ(d.Text, k.Text);
+            EXPECT_EQ(d.Page, k.Page);
+            EXPECT_EQ(d.Font, k.Font);
+            EXPECT_EQ(d.Size, k.Size);
+            EXPECT_EQ(d.Escapement, k.Escapement);
+            EXPECT_EQ(d.Ascent, k.Ascent);
+            EXPECT_EQ(d.Descent, k.Descent);
+            EXPECT_EQ(d.Left, k.Left);
+            EXPECT_EQ(d.Top, k.Top);
+            EXPECT_EQ(d.Right, k.Right);
+            EXPECT_EQ(d.Bottom, k.Bottom);
+            EXPECT_EQ(d.BaselineStart.X, k.BaselineStart.X);
+            EXPECT_EQ(d.BaselineStart.Y, k.BaselineStart.Y);
+            EXPECT_EQ(d.BaselineEnd.X, k.BaselineEnd.X);
+            EXPECT_EQ(d.BaselineEnd.Y, k.BaselineEnd.Y);
+            EXPECT_EQ(k.CharacterStarts.size(), k.CharacterOffsets.size());
+        }
     }
 }
 
