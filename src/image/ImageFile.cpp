@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -109,11 +110,48 @@ const char* SniffFormat(std::string_view b) {
     return nullptr;
 }
 
+// Whether a BMP's uncompressed pixel rows reach past its bytes. The decoder
+// would make the missing rows up, so a few bytes could claim a picture of
+// any size; the report's own bitmaps are refused the same way.
+bool RowsMissing(std::string_view b) {
+    auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<uint8_t>(b[at])); };
+    auto u16 = [&](size_t at) { return byte(at) | byte(at + 1) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 26)
+        return false;
+    const uint32_t pixelsAt = u32(10), headerSize = u32(14);
+    int64_t width, height;
+    uint32_t bits, compression = 0;
+    if (headerSize == 12) {
+        width = u16(18);
+        height = static_cast<int16_t>(u16(20));
+        bits = u16(24);
+    } else if (headerSize >= 40 && b.size() >= 34) {
+        width = static_cast<int32_t>(u32(18));
+        height = static_cast<int32_t>(u32(22));
+        bits = u16(28);
+        compression = u32(30);
+    } else {
+        return false;
+    }
+    // Run-length and embedded JPEG or PNG pixels may rightly be short.
+    constexpr uint32_t kPlain = 0, kBitFields = 3, kAlphaBitFields = 6;
+    if ((compression != kPlain && compression != kBitFields && compression != kAlphaBitFields) ||
+        width <= 0 || height == 0)
+        return false;
+    const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+    const uint64_t rows = static_cast<uint64_t>(height < 0 ? -height : height);
+    if (pixelsAt > b.size())
+        return true;
+    const uint64_t available = b.size() - pixelsAt;
+    return stride != 0 && rows > available / stride;
+}
+
 } // namespace
 
 bool DecodeImage(std::string_view bytes, Dib& pixels) {
     const char* format = SniffFormat(bytes);
-    if (!format)
+    if (!format || (std::strcmp(format, "bmp") == 0 && RowsMissing(bytes)))
         return false;
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
@@ -126,15 +164,27 @@ bool DecodeImage(std::string_view bytes, Dib& pixels) {
     QImage image = reader.read();
     if (image.isNull() || int64_t(image.width()) * image.height() > kMaxBitmapPixels)
         return false;
-    image = image.convertToFormat(QImage::Format_RGB32);
     Dib out(image.width(), image.height());
     if (std::strcmp(format, "jpeg") == 0)
         if (const std::optional<JpegLayout> layout = ReadJpegLayout(bytes);
             layout && layout->Width == out.Width && layout->Height == out.Height)
             out.Jpeg = std::make_shared<const std::string>(bytes);
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(&out.Pixels[static_cast<size_t>(y) * out.Width], image.constScanLine(y),
-                    static_cast<size_t>(out.Width) * 4);
+    // Converted a band of rows at a time: a converted copy of the whole
+    // picture beside the decoded one and the Dib would hold it three times
+    // (a one-bit picture 32 times over).
+    const int width = image.width();
+    const int band =
+        std::max(1, static_cast<int>((size_t{4} << 20) / (static_cast<size_t>(width) * 4)));
+    const bool plain = image.format() == QImage::Format_RGB32; // copied as it is
+    for (int top = 0; top < image.height(); top += band) {
+        const int rows = std::min(band, image.height() - top);
+        const QImage converted =
+            plain ? image : image.copy(0, top, width, rows).convertToFormat(QImage::Format_RGB32);
+        const int from = plain ? top : 0;
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(&out.Pixels[static_cast<size_t>(top + y) * out.Width],
+                        converted.constScanLine(from + y), static_cast<size_t>(width) * 4);
+    }
     pixels = std::move(out);
     return true;
 }
