@@ -9,36 +9,54 @@ namespace {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
-// The first covered pixel of a mask row at or after i (width if none). An
-// outline's mask is mostly empty, so empty stretches are skipped eight
-// bytes at a time.
-int NextInk(const uint8_t* inks, int i, int width) {
-    for (uint64_t word; i + 8 <= width && (std::memcpy(&word, inks + i, 8), word == 0);)
-        i += 8;
-    while (i < width && !inks[i])
+// 0xFF in each byte of the word that is not zero, 0 in the others.
+uint64_t NonZeroBytes(uint64_t word) {
+    constexpr uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+    const uint64_t high = (((word & low) + low) | word) & ~low;
+    return (high >> 7) * 0xFF;
+}
+
+// The index of the first byte set in a word of 0x00 and 0xFF bytes (the
+// mask's bytes are in memory order: the lowest byte comes first).
+int FirstByte(uint64_t bytes) {
+    return __builtin_ctzll(bytes) >> 3;
+}
+
+// The first pixel at or after i whose mask byte stops a scan, or width:
+// eight bytes at a time (stopWord marks them in a word), the last few one by
+// one (stopByte).
+template <typename StopWord, typename StopByte>
+inline int Scan(const uint8_t* inks, int i, int width, StopWord stopWord, StopByte stopByte) {
+    for (uint64_t word; i + 8 <= width; i += 8) {
+        std::memcpy(&word, inks + i, 8);
+        if (const uint64_t marked = stopWord(word))
+            return i + FirstByte(marked);
+    }
+    while (i < width && !stopByte(inks[i]))
         ++i;
     return i;
 }
 
-// The end of the run of pixels at i whose ink is the same kind (line or gap).
+// The first covered pixel of a mask row at or after i (width if none).
+int NextInk(const uint8_t* inks, int i, int width) {
+    return Scan(
+        inks, i, width, [](uint64_t word) { return NonZeroBytes(word); },
+        [](uint8_t ink) { return ink != 0; });
+}
+
+// The end of the run of pixels at i whose ink is the same kind: the gap of a
+// styled line, or the line (any other value but zero).
 int RunEnd(const uint8_t* inks, int i, int width) {
-    const uint8_t value = inks[i];
-    if (value == RasterCoverage::kGap) {
-        for (uint64_t word;
-             i + 8 <= width && (std::memcpy(&word, inks + i, 8), word == kEveryByte * value);)
-            i += 8;
-        while (i < width && inks[i] == value)
-            ++i;
-        return i;
-    }
-    // A line's ink is any value but zero and the gap's.
-    auto line = [](uint8_t v) { return v != 0 && v != RasterCoverage::kGap; };
-    for (uint64_t word; i + 8 <= width && (std::memcpy(&word, inks + i, 8),
-                                           word == kEveryByte * RasterCoverage::kInk);)
-        i += 8;
-    while (i < width && line(inks[i]))
-        ++i;
-    return i;
+    constexpr uint8_t kGap = RasterCoverage::kGap;
+    constexpr uint64_t kGaps = kEveryByte * kGap;
+    if (inks[i] == kGap)
+        return Scan(
+            inks, i, width, [](uint64_t word) { return NonZeroBytes(word ^ kGaps); },
+            [](uint8_t ink) { return ink != kGap; });
+    return Scan(
+        inks, i, width,
+        [](uint64_t word) { return ~NonZeroBytes(word) | ~NonZeroBytes(word ^ kGaps); },
+        [](uint8_t ink) { return ink == 0 || ink == kGap; });
 }
 
 } // namespace
@@ -83,9 +101,15 @@ void CellComposer::Ops::Apply(uint32_t* pixels, int from, int to) const {
         pixels[x] = Op[x & 7](pixels[x]);
 }
 
-void CellComposer::ComposeRow(int y, const uint8_t* inks, int left, int width,
+void CellComposer::Compose(const RasterCoverage& coverage, uint32_t* bitmap, int width) const {
+    const QRect& box = coverage.Box();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        ComposeRow(rows_[byRow_ ? y & 7 : 0], coverage.Row(y), box.left(), box.width(),
+                   bitmap + static_cast<size_t>(y) * static_cast<size_t>(width));
+}
+
+void CellComposer::ComposeRow(const Row& row, const uint8_t* inks, int left, int width,
                               uint32_t* pixels) const {
-    const Row& row = rows_[y & 7];
     if (row.Ink.Identity && row.Gap.Identity)
         return;
     for (int i = NextInk(inks, 0, width); i < width; i = NextInk(inks, i, width)) {

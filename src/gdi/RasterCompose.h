@@ -8,6 +8,7 @@
 #include "gdi/RasterCoverage.h"
 #include "gdi/RasterOperations.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace rpt {
@@ -37,27 +38,25 @@ struct PixelOp {
 struct CellRowOps {
     PixelOp Ink[8];
     PixelOp Gap[8];
-    friend bool operator==(const CellRowOps&, const CellRowOps&) = default;
 };
 
 class CellComposer {
 public:
-    // rowOps(y, ink, gap) gives the operations of row y; it is asked once
-    // for each row of the cell the coverage's box holds.
-    template <typename RowOps> CellComposer(const QRect& box, RowOps rowOps) {
-        CellRowOps first;
-        for (int y = box.top(); y <= box.bottom() && y < box.top() + 8; ++y) {
+    // rowOps(y, ink, gap) gives the operations of row y, asked once for each
+    // row of the cell the box holds; unless byRow, they are those of every
+    // row (the pen, a solid brush) and asked once.
+    template <typename RowOps>
+    CellComposer(const QRect& box, RowOps rowOps, bool byRow) : byRow_(byRow) {
+        const int rows = byRow ? std::min(8, box.height()) : 1;
+        for (int y = box.top(); y < box.top() + rows; ++y) {
             CellRowOps ops;
             rowOps(y, ops.Ink, ops.Gap);
-            // The pen and a solid brush are alike in every row.
-            if (y == box.top())
-                first = ops;
-            rows_[y & 7] = y != box.top() && ops == first ? rows_[box.top() & 7] : Row(ops);
+            rows_[byRow ? y & 7 : 0] = Row(ops);
         }
     }
-    // Applies the operations to the covered pixels of bitmap row y, whose
-    // first pixel is `pixels` (the row's x = 0).
-    void ComposeRow(int y, const uint8_t* inks, int left, int width, uint32_t* pixels) const;
+    // Applies the operations to every pixel the coverage has, on a bitmap
+    // of `width` pixels a row.
+    void Compose(const RasterCoverage& coverage, uint32_t* bitmap, int width) const;
 
 private:
     // The eight operations of one kind of ink, with what they have in common.
@@ -76,6 +75,10 @@ private:
         Row() = default;
         explicit Row(const CellRowOps& ops) : Ink(ops.Ink), Gap(ops.Gap) {}
     };
+    void ComposeRow(const Row& row, const uint8_t* inks, int left, int width,
+                    uint32_t* pixels) const;
+
+    bool byRow_;
     Row rows_[8];
 };
 

@@ -367,8 +367,10 @@ struct RasterDeviceContext::Impl {
     // where the pen and the solid and hatched brushes fix the operation of a
     // pixel by its ink (line or gap) and its place in the eight-by-eight
     // hatch cell. rowOps(y, ink, gap) fills the eight operations of each for
-    // row y. Answers false, drawing nothing, where the general Composite must run.
-    template <typename RowOps> bool CompositeBitmap(const RasterCoverage& coverage, RowOps rowOps) {
+    // row y, the same in every row unless byRow. Answers false, drawing
+    // nothing, where the general Composite must run.
+    template <typename RowOps>
+    bool CompositeBitmap(const RasterCoverage& coverage, RowOps rowOps, bool byRow = false) {
         if (!Bitmap || ClipMask)
             return false;
         if (coverage.Empty())
@@ -384,10 +386,7 @@ struct RasterDeviceContext::Impl {
                     __builtin_prefetch(row + x, 1);
                 __builtin_prefetch(row + box.right(), 1);
             }
-        const CellComposer composer(box, rowOps);
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            composer.ComposeRow(y, coverage.Row(y), box.left(), box.width(),
-                                Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width);
+        CellComposer(box, rowOps, byRow).Compose(coverage, Bitmap->Pixels.data(), Bitmap->Width);
         if (Monochrome)
             Reduce(box);
         return true;
@@ -468,11 +467,14 @@ struct RasterDeviceContext::Impl {
             const bool opaque = State.BkMode == OPAQUE;
             const PixelOp onLine = PixelOp::Rop2(rop, line);
             const PixelOp offLine = opaque ? PixelOp::Rop2(rop, background) : PixelOp{};
-            if (CompositeBitmap(coverage, [&](int y, PixelOp* ink, PixelOp* gap) {
-                    for (int column = 0; column < 8; ++column)
-                        ink[column] = gap[column] =
-                            HatchCovers(style, column, y) ? onLine : offLine;
-                }))
+            if (CompositeBitmap(
+                    coverage,
+                    [&](int y, PixelOp* ink, PixelOp* gap) {
+                        for (int column = 0; column < 8; ++column)
+                            ink[column] = gap[column] =
+                                HatchCovers(style, column, y) ? onLine : offLine;
+                    },
+                    true))
                 return;
             Composite(coverage,
                       [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
