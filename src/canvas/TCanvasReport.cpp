@@ -5,6 +5,7 @@
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
 #include "engine/TSelectedFont.h"
+#include "gdi/DeviceGeometry.h"
 #include "gdi/Graphics.h"
 
 #include <algorithm>
@@ -12,6 +13,21 @@
 #include <vector>
 
 namespace rpt {
+
+namespace {
+
+// Moves the two device coordinates of a box edge pair in by the insets,
+// the smaller one by Near; a box too small for them keeps its corners.
+void MoveIn(int32_t& a, int32_t& b, BoxInsets insets) {
+    int32_t& low = a <= b ? a : b;
+    int32_t& high = a <= b ? b : a;
+    if (static_cast<int64_t>(high) - low <= insets.Near + insets.Far)
+        return;
+    low += insets.Near;
+    high -= insets.Far;
+}
+
+} // namespace
 
 TCanvasReport::TCanvasReport(TComponent* owner, int32_t outputKind)
     : TBaseReport(owner, outputKind) {}
@@ -39,8 +55,9 @@ void TCanvasReport::Arc(double x1, double y1, double x2, double y2, double x3, d
                         double y4) {
     if (!BeginOutput())
         return;
-    GetCanvas().Arc(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2), UnitToDevX(x3),
-                    UnitToDevY(y3), UnitToDevX(x4), UnitToDevY(y4));
+    const TRect box = UnframedBox(x1, y1, x2, y2);
+    GetCanvas().Arc(box.Left, box.Top, box.Right, box.Bottom, UnitToDevX(x3), UnitToDevY(y3),
+                    UnitToDevX(x4), UnitToDevY(y4));
 }
 
 void TCanvasReport::BrushCopy(const TRect& dest, const TBitmap& bitmap, const TRect& source,
@@ -54,8 +71,9 @@ void TCanvasReport::Chord(double x1, double y1, double x2, double y2, double x3,
                           double x4, double y4) {
     if (!BeginOutput())
         return;
-    GetCanvas().Chord(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2),
-                      UnitToDevX(x3), UnitToDevY(y3), UnitToDevX(x4), UnitToDevY(y4));
+    const TRect box = UnframedBox(x1, y1, x2, y2);
+    GetCanvas().Chord(box.Left, box.Top, box.Right, box.Bottom, UnitToDevX(x3), UnitToDevY(y3),
+                      UnitToDevX(x4), UnitToDevY(y4));
 }
 
 // A report file records a 32-bit number where the source canvas would be;
@@ -83,8 +101,9 @@ TRect TCanvasReport::FramedBox(double x1, double y1, double x2, double y2) {
     if (y1 > y2)
         std::swap(y1, y2);
     const TPen& pen = GetCanvas().Pen();
+    const bool clear = pen.Style() == psClear;
     int32_t inset = 0, extension = 0;
-    if (pen.Style() == psClear) {
+    if (clear) {
         inset = 0;
         extension = 0;
     } else if (pen.Style() == psInsideFrame || FrameMode == 1) {
@@ -98,8 +117,20 @@ TRect TCanvasReport::FramedBox(double x1, double y1, double x2, double y2) {
         inset = 0;
         extension = 1;
     }
-    return TRect{UnitToDevX(x1) + inset, UnitToDevY(y1) + inset, UnitToDevX(x2) - extension + 2,
-                 UnitToDevY(y2) - extension + 2};
+    // The box takes in its far corner's pixel: a screen pixel, not a device
+    // pixel, or paper would lose most of it.
+    const int32_t width = clear ? 0 : std::max<int32_t>(pen.Width(), 1);
+    const int32_t reachX = FarCornerReach(width, ScreenPixel(XDPI));
+    const int32_t reachY = FarCornerReach(width, ScreenPixel(YDPI));
+    return TRect{UnitToDevX(x1) + inset, UnitToDevY(y1) + inset,
+                 UnitToDevX(x2) - extension + 1 + reachX, UnitToDevY(y2) - extension + 1 + reachY};
+}
+
+TRect TCanvasReport::UnframedBox(double x1, double y1, double x2, double y2) {
+    TRect box{UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2)};
+    MoveIn(box.Left, box.Right, UnframedBoxInsets(ScreenPixel(XDPI)));
+    MoveIn(box.Top, box.Bottom, UnframedBoxInsets(ScreenPixel(YDPI)));
+    return box;
 }
 
 void TCanvasReport::Ellipse(double x1, double y1, double x2, double y2) {
@@ -153,8 +184,9 @@ void TCanvasReport::Pie(double x1, double y1, double x2, double y2, double x3, d
                         double y4) {
     if (!BeginOutput())
         return;
-    GetCanvas().Pie(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2), UnitToDevX(x3),
-                    UnitToDevY(y3), UnitToDevX(x4), UnitToDevY(y4));
+    const TRect box = UnframedBox(x1, y1, x2, y2);
+    GetCanvas().Pie(box.Left, box.Top, box.Right, box.Bottom, UnitToDevX(x3), UnitToDevY(y3),
+                    UnitToDevX(x4), UnitToDevY(y4));
 }
 
 void TCanvasReport::Polygon(std::span<const TPoint> points) {
@@ -208,8 +240,9 @@ void TCanvasReport::PrintImageRect(double x1, double y1, double x2, double y2, T
 void TCanvasReport::RoundRect(double x1, double y1, double x2, double y2, double x3, double y3) {
     if (!BeginOutput())
         return;
-    GetCanvas().RoundRect(UnitToDevX(x1), UnitToDevY(y1), UnitToDevX(x2), UnitToDevY(y2),
-                          LengthToDevX(x3), LengthToDevY(y3));
+    const TRect box = UnframedBox(x1, y1, x2, y2);
+    GetCanvas().RoundRect(box.Left, box.Top, box.Right, box.Bottom, LengthToDevX(x3),
+                          LengthToDevY(y3));
 }
 
 void TCanvasReport::StretchDraw(const TRect& rect, const TGraphic& graphic) {

@@ -71,8 +71,12 @@ protected:
     int32_t LengthToDevY(double u) const;
 
 private:
-    // The outline box of Rectangle and Ellipse, placed by the pen and FrameMode.
+    // The outline box of Rectangle and Ellipse, placed by the pen and
+    // FrameMode; its far corner's pixel is a screen pixel on every device.
     TRect FramedBox(double x1, double y1, double x2, double y2);
+    // The box of Arc, Chord, Pie and RoundRect, corners as given: its path
+    // runs through the middle of the corners' screen pixels on every device.
+    TRect UnframedBox(double x1, double y1, double x2, double y2);
     void StretchBitmap(const TRect& dest, const TBitmap& bitmap);
     void SendRawData(const char* bytes, size_t count);
 };

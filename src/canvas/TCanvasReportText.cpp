@@ -5,6 +5,7 @@
 #include "base/Rounding.h"
 #include "engine/BackModeGuard.h"
 #include "engine/TSelectedFont.h"
+#include "gdi/DeviceGeometry.h"
 
 #include <algorithm>
 
@@ -42,21 +43,24 @@ void TCanvasReport::WriteText(const std::string& text, unsigned align, double x)
         const TSelectedFont selected(*this);
         unsigned vertical;
         int32_t y;
+        // The baseline and bottom placements take in the pixel of their
+        // position, one screen pixel on every device, as a box's far edge does.
+        const int32_t below = ScreenPixel(YDPI);
         if (FontRecord.Superscript) {
             vertical = TA_TOP;
             y = InchToDevY(UnitToInchY((TextTop() + LineTop()) / 2));
         } else if (FontRecord.Subscript) {
             vertical = TA_BOTTOM;
-            y = UnitToDevY(TextBottom()) + 1;
+            y = UnitToDevY(TextBottom()) + below;
         } else if (FontRecord.FontAlign == 0) {
             vertical = TA_BASELINE;
-            y = UnitToDevY(TextBaseline()) + 1;
+            y = UnitToDevY(TextBaseline()) + below;
         } else if (FontRecord.FontAlign == 1) {
             vertical = TA_TOP;
             y = InchToDevY(UnitToInchY(TextTop()) - FontRecord.InternalLeading);
         } else {
             vertical = TA_BOTTOM;
-            y = UnitToDevY(TextBottom()) + 1;
+            y = UnitToDevY(TextBottom()) + below;
         }
         dc.SetTextAlign(align + vertical);
         if (!text.empty())

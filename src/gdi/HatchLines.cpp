@@ -1,7 +1,5 @@
 #include "gdi/HatchLines.h"
 
-#include "gdi/RasterOperations.h"
-
 #include <cmath>
 
 namespace rpt {
@@ -25,7 +23,8 @@ void Bands(int64_t first, int64_t last, Covered covered, Band band) {
 
 } // namespace
 
-QPainterPath HatchLines(TBrushStyle style, const QRect& box) {
+QPainterPath HatchLines(TBrushStyle style, const QRect& box, int32_t dpiX, int32_t dpiY,
+                        int64_t originX, int64_t originY) {
     QPainterPath lines;
     lines.setFillRule(Qt::WindingFill);
     if (box.isEmpty())
@@ -39,14 +38,16 @@ QPainterPath HatchLines(TBrushStyle style, const QRect& box) {
     // Rows and columns the cells' lines take, as rectangles across the box.
     if (horizontal)
         Bands(
-            box.top(), box.bottom(), [](int64_t y) { return HatchCovers(bsHorizontal, 0, y); },
+            box.top(), box.bottom(),
+            [&](int64_t y) { return HatchCovers(bsHorizontal, 0, y - originY, dpiX, dpiY); },
             [&](int64_t y0, int64_t y1) {
                 lines.addRect(QRectF(QPointF(left, static_cast<double>(y0)),
                                      QPointF(right, static_cast<double>(y1) + 1)));
             });
     if (vertical)
         Bands(
-            box.left(), box.right(), [](int64_t x) { return HatchCovers(bsVertical, x, 0); },
+            box.left(), box.right(),
+            [&](int64_t x) { return HatchCovers(bsVertical, x - originX, 0, dpiX, dpiY); },
             [&](int64_t x0, int64_t x1) {
                 lines.addRect(QRectF(QPointF(static_cast<double>(x0), top),
                                      QPointF(static_cast<double>(x1) + 1, bottom)));
@@ -68,14 +69,18 @@ QPainterPath HatchLines(TBrushStyle style, const QRect& box) {
     if (forward)
         Bands(
             box.left() - box.bottom() - 1, box.right() - box.top() + 1,
-            [](int64_t d) { return HatchCovers(bsFDiagonal, d, 0); },
+            [&](int64_t d) {
+                return HatchCovers(bsFDiagonal, d - originX + originY, 0, dpiX, dpiY);
+            },
             [&](int64_t d0, int64_t d1) {
                 strip(static_cast<double>(d0) - 0.5, static_cast<double>(d1) + 0.5, true);
             });
     if (backward)
         Bands(
             box.left() + box.top() - 1, box.right() + box.bottom() + 1,
-            [](int64_t s) { return HatchCovers(bsBDiagonal, s, 0); },
+            [&](int64_t s) {
+                return HatchCovers(bsBDiagonal, s - originX - originY, 0, dpiX, dpiY);
+            },
             [&](int64_t s0, int64_t s1) {
                 // Centres of pixels with x + y = s lie on X + Y = s + 1.
                 strip(static_cast<double>(s0) + 0.5, static_cast<double>(s1) + 1.5, false);

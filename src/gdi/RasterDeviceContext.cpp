@@ -3,6 +3,7 @@
 #include "base/Rounding.h"
 #include "gdi/BitmapTarget.h"
 #include "gdi/CosmeticRuns.h"
+#include "gdi/DeviceGeometry.h"
 #include "gdi/DeviceState.h"
 #include "gdi/FontImpl.h"
 #include "gdi/FontSystem.h"
@@ -46,53 +47,6 @@ QRectF QtRect(double l, double t, double r, double b) {
     QPointF a = QtPoint(l, t), c = QtPoint(r, b);
     return QRectF(a, c);
 }
-
-// GDI's cosmetic dash cells, in pixels: on, off, on, off ...
-struct DashCells {
-    const int* Lengths = nullptr;
-    int Count = 0;
-};
-
-DashCells DashFor(TPenStyle style) {
-    static const int dash[] = {18, 6};
-    static const int dot[] = {3, 3};
-    static const int dashDot[] = {9, 6, 3, 6};
-    static const int dashDotDot[] = {9, 3, 3, 3, 3, 3};
-    switch (style) {
-    case psDash:
-        return {dash, 2};
-    case psDot:
-        return {dot, 2};
-    case psDashDot:
-        return {dashDot, 4};
-    case psDashDotDot:
-        return {dashDotDot, 6};
-    default:
-        return {};
-    }
-}
-
-// Walks a dash pattern pixel by pixel along a styled line.
-class DashWalker {
-public:
-    explicit DashWalker(DashCells cells)
-        : cells_(cells), left_(cells.Count ? cells.Lengths[0] : 0) {}
-    uint8_t Next() {
-        if (!cells_.Count)
-            return RasterCoverage::kInk;
-        uint8_t value = (index_ % 2 == 0) ? RasterCoverage::kInk : RasterCoverage::kGap;
-        if (--left_ == 0) {
-            index_ = (index_ + 1) % cells_.Count;
-            left_ = cells_.Lengths[index_];
-        }
-        return value;
-    }
-
-private:
-    DashCells cells_;
-    int index_ = 0;
-    int left_ = 0;
-};
 
 // Cuts the segment to the box (Liang-Barsky); false when nothing is left.
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top,
@@ -164,7 +118,7 @@ void CosmeticSegment(const QRect& box, int64_t x0, int64_t y0, int64_t x1, int64
     int64_t error = dx + dy;
     int64_t x = x0, y = y0;
     while (x != x1 || y != y1) {
-        uint8_t value = dash.Next();
+        const uint8_t value = dash.Next() ? RasterCoverage::kInk : RasterCoverage::kGap;
         sink.Plot(x, y, value);
         int64_t twice = 2 * error;
         if (twice >= dy) {
@@ -409,7 +363,7 @@ struct RasterDeviceContext::Impl {
         case bsClear:
             return std::nullopt;
         default:
-            if (HatchCovers(brush.Style, x, y))
+            if (HatchCovers(brush.Style, x, y, DpiX, DpiY))
                 return ColorToPixel(brush.Color);
             if (State.BkMode == OPAQUE)
                 return ColorToPixel(State.BkColor);
@@ -467,7 +421,10 @@ struct RasterDeviceContext::Impl {
             const bool opaque = State.BkMode == OPAQUE;
             const PixelOp onLine = PixelOp::Rop2(rop, line);
             const PixelOp offLine = opaque ? PixelOp::Rop2(rop, background) : PixelOp{};
-            if (CompositeBitmap(
+            // The eight-pixel columns of the fast path are the hatch cell
+            // only where a device pixel is a screen pixel.
+            if (DpiX == kScreenDpi && DpiY == kScreenDpi &&
+                CompositeBitmap(
                     coverage,
                     [&](int y, PixelOp* ink, PixelOp* gap) {
                         for (int column = 0; column < 8; ++column)
@@ -478,7 +435,7 @@ struct RasterDeviceContext::Impl {
                 return;
             Composite(coverage,
                       [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
-                          if (HatchCovers(style, x, y))
+                          if (HatchCovers(style, x, y, DpiX, DpiY))
                               return ApplyRop2(rop, line, dest);
                           if (opaque)
                               return ApplyRop2(rop, background, dest);
@@ -543,7 +500,7 @@ struct RasterDeviceContext::Impl {
         const int rop = State.Rop2;
         return PenWidth() == 0 ||
                (SteadyColour(rop, State.Pen.Color) &&
-                (State.BkMode != OPAQUE || !Dashes().Count || SteadyColour(rop, State.BkColor)));
+                (State.BkMode != OPAQUE || !Dashes().Styled() || SteadyColour(rop, State.BkColor)));
     }
     bool BrushAsPaths(const LogBrush& brush, int rop) const {
         if (brush.Pattern)
@@ -632,7 +589,8 @@ struct RasterDeviceContext::Impl {
             painter.setBrush(*SteadyColour(rop, State.BkColor));
             FillArea(painter, area);
         }
-        const QPainterPath lines = HatchLines(brush.Style, area.boundingRect().toAlignedRect());
+        const QPainterPath lines =
+            HatchLines(brush.Style, area.boundingRect().toAlignedRect(), DpiX, DpiY);
         if (lines.isEmpty())
             return;
         surface.IntersectClip(area);
@@ -684,7 +642,9 @@ struct RasterDeviceContext::Impl {
         return std::max(1, State.Pen.Width);
     }
     bool Cosmetic() const { return PenWidth() == 1; }
-    DashCells Dashes() const { return Cosmetic() ? DashFor(State.Pen.Style) : DashCells{}; }
+    DashWalker Dashes() const {
+        return DashWalker(Cosmetic() ? State.Pen.Style : psSolid, std::max(DpiX, DpiY));
+    }
 
     // A device point of a logical one.
     std::pair<int64_t, int64_t> ToDevice(int64_t x, int64_t y) const {
@@ -712,7 +672,7 @@ struct RasterDeviceContext::Impl {
                            PenAsPaths();
         if (Cosmetic()) {
             auto walk = [&](const QRect& box, auto&& sink) {
-                DashWalker dash(Dashes());
+                DashWalker dash = Dashes();
                 for (size_t i = 0; i + 1 < points.size(); ++i)
                     CosmeticSegment(box, points[i].first, points[i].second, points[i + 1].first,
                                     points[i + 1].second, dash, sink);
@@ -775,7 +735,7 @@ struct RasterDeviceContext::Impl {
     }
     template <typename Sink>
     void WalkPath(const QPainterPath& devicePath, bool closed, const QRect& box, Sink&& sink) {
-        DashWalker dash(Dashes());
+        DashWalker dash = Dashes();
         for (const QPolygonF& polygon : devicePath.toSubpathPolygons()) {
             if (polygon.isEmpty())
                 continue;
@@ -809,29 +769,28 @@ struct RasterDeviceContext::Impl {
             FramedShapeTransformed(kind, l, t, r, b, cornerWidth, cornerHeight);
             return;
         }
-        int64_t w = PenWidth();
-        if (State.Pen.Style == psInsideFrame && w > 1) {
-            l += w / 2;
-            t += w / 2;
-            r -= (w - 1) - w / 2;
-            b -= (w - 1) - w / 2;
-        }
+        const int64_t w = PenWidth();
+        const ShapeOutline shape =
+            FramedShapeOutline(l, t, r, b, w, State.Pen.Style, cornerWidth, cornerHeight);
+        l = shape.Path.Left;
+        t = shape.Path.Top;
+        r = shape.Path.Right;
+        b = shape.Path.Bottom;
+        const PixelBox& outerBox = shape.Outer;
         if (w == 0) {
-            RasterShape fill(kind, PixelBox{l, t, r - 1, b - 1}, cornerWidth, cornerHeight);
+            RasterShape fill(kind, outerBox, cornerWidth, cornerHeight);
             if (ShapeAsPaths(QRectF(QPointF(l, t), QPointF(r, b)))) {
                 BrushPath(fill.Path(), State.Brush, State.Rop2);
                 return;
             }
-            RasterCoverage interior = CoverageFor(l, t, r - 1, b - 1);
+            RasterCoverage interior =
+                CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
             SpanFill(interior, fill);
             PaintBrush(interior, State.Brush, true);
             return;
         }
-        PixelBox outerBox{l - w / 2, t - w / 2, r + w - 1 - w / 2, b + w - 1 - w / 2};
-        RasterShape outer(kind, outerBox, cornerWidth + w - 1, cornerHeight + w - 1);
-        RasterShape inner(
-            kind, PixelBox{l - w / 2 + w, t - w / 2 + w, r - 1 - w / 2, b - 1 - w / 2},
-            std::max<int64_t>(0, cornerWidth - w - 1), std::max<int64_t>(0, cornerHeight - w - 1));
+        RasterShape outer(kind, outerBox, shape.OuterCornerWidth, shape.OuterCornerHeight);
+        RasterShape inner(kind, shape.Inner, shape.InnerCornerWidth, shape.InnerCornerHeight);
         if (ShapeAsPaths(QRectF(QPointF(outerBox.Left, outerBox.Top),
                                 QPointF(outerBox.Right, outerBox.Bottom)))) {
             FramedShapePaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
@@ -841,16 +800,16 @@ struct RasterDeviceContext::Impl {
             CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
         RasterCoverage interior =
             CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
-        if (w == 1 && Dashes().Count && kind == RasterShape::kRectangle) {
-            DashWalker dash(Dashes());
+        if (w == 1 && Dashes().Styled() && kind == RasterShape::kRectangle) {
+            DashWalker dash = Dashes();
             CosmeticSegment(outline, l, t, r - 1, t, dash);
             CosmeticSegment(outline, r - 1, t, r - 1, b - 1, dash);
             CosmeticSegment(outline, r - 1, b - 1, l, b - 1, dash);
             CosmeticSegment(outline, l, b - 1, l, t, dash);
-            SpanFill(interior, RasterShape(kind, PixelBox{l + 1, t + 1, r - 1, b - 1}));
+            SpanFill(interior, RasterShape(kind, shape.Inner));
         } else if (w == 1) {
             SpanOutline(outline, interior, outer);
-            if (Dashes().Count)
+            if (Dashes().Styled())
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
             SpanRing(outline, interior, outer, inner);
@@ -865,7 +824,7 @@ struct RasterDeviceContext::Impl {
     void FramedShapePaths(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
                           int64_t cornerWidth, int64_t cornerHeight, const RasterShape& outer,
                           const RasterShape& inner) {
-        const bool styled = Cosmetic() && Dashes().Count;
+        const bool styled = Cosmetic() && Dashes().Styled();
         BrushPath((styled ? inner : outer).Path(), State.Brush, State.Rop2);
         if (!styled && kind == RasterShape::kRectangle) {
             PenPath(Frame(outer.Box(), inner.Box()));
@@ -885,7 +844,7 @@ struct RasterDeviceContext::Impl {
         CosmeticRuns runs;
         const PixelBox& box = outer.Box();
         const QRect reach = StepBox(box.Left, box.Top, box.Right, box.Bottom);
-        DashWalker dash(Dashes());
+        DashWalker dash = Dashes();
         CosmeticSegment(reach, l, t, r - 1, t, dash, RunsSink{runs});
         CosmeticSegment(reach, r - 1, t, r - 1, b - 1, dash, RunsSink{runs});
         CosmeticSegment(reach, r - 1, b - 1, l, b - 1, dash, RunsSink{runs});
@@ -1011,7 +970,7 @@ struct RasterDeviceContext::Impl {
     // The brush's area of a shape whose one-pixel pen is styled: the gaps of
     // the pen show what lies beneath, not the brush.
     QPainterPath InsidePen(const QPainterPath& fill, const QPainterPath& deviceCentre) const {
-        if (!Cosmetic() || !Dashes().Count)
+        if (!Cosmetic() || !Dashes().Styled())
             return fill;
         QPainterPathStroker rim;
         rim.setWidth(1);
@@ -1140,7 +1099,7 @@ struct RasterDeviceContext::Impl {
         };
         auto walkOutlines = [&](const QRect& box, auto&& sink) {
             for (const auto& device : outlines) {
-                DashWalker dash(Dashes());
+                DashWalker dash = Dashes();
                 for (size_t i = 0; i < device.size(); ++i) {
                     const auto& a = device[i];
                     const auto& c = device[(i + 1) % device.size()];

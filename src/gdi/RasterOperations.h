@@ -1,6 +1,6 @@
 #pragma once
 // Bitwise raster operations on 24-bit pixels (0x00RRGGBB; the alpha byte is
-// the caller's), GDI's 8x8 hatch cells and the colour-to-pixel conversion.
+// the caller's) and the colour-to-pixel conversion.
 #include "gdi/Color.h"
 #include "gdi/DeviceContext.h"
 
@@ -35,32 +35,5 @@ uint32_t ApplyRop3(uint32_t rop, uint32_t pattern, uint32_t source, uint32_t des
 // Whether the raster operation reads the pattern or the source at all.
 bool Rop3UsesPattern(uint32_t rop);
 bool Rop3UsesSource(uint32_t rop);
-
-// Whether the hatch style draws its line at device pixel (x, y); the cells
-// are anchored at the device origin.
-inline bool HatchCovers(TBrushStyle style, int64_t x, int64_t y) {
-    const int cx = static_cast<int>(x & 7);
-    const int cy = static_cast<int>(y & 7);
-    const bool horizontal = cy == 7;
-    const bool vertical = cx == 7;
-    const bool forward = cx == cy;      // top left to bottom right
-    const bool backward = cx + cy == 7; // bottom left to top right
-    switch (style) {
-    case bsHorizontal:
-        return horizontal;
-    case bsVertical:
-        return vertical;
-    case bsFDiagonal:
-        return forward;
-    case bsBDiagonal:
-        return backward;
-    case bsCross:
-        return horizontal || vertical;
-    case bsDiagCross:
-        return forward || backward;
-    default:
-        return true;
-    }
-}
 
 } // namespace rpt

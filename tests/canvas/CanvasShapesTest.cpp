@@ -12,6 +12,7 @@ namespace {
 
 struct FramedCase {
     const char* what;
+    int dpi;
     TPenStyle style;
     int32_t width;
     uint8_t frameMode;
@@ -20,16 +21,27 @@ struct FramedCase {
 
 } // namespace
 
+// A box from 1 to 2 in. On the screen GDI's rule: the outline covers the
+// corners' pixels. On a finer device the far corner's pixel is still a
+// screen pixel (1/96 in, 6 pixels at 600 dpi), so the shape is as large on
+// paper as on the screen; a pen thinner than that keeps to its near side,
+// where a line to the same point lies.
 TEST(FramedBox, PlacesTheOutlineByPenAndFrameMode) {
     const FramedCase cases[] = {
-        {"1-pixel solid pen", psSolid, 1, 0, "Rectangle(300, 300, 601, 601)"},
-        {"3-pixel pen stays inside", psSolid, 3, 0, "Rectangle(301, 301, 600, 600)"},
-        {"clear pen", psClear, 1, 0, "Rectangle(300, 300, 602, 602)"},
-        {"inside frame", psInsideFrame, 3, 0, "Rectangle(300, 300, 601, 601)"},
-        {"frame mode 1 centres", psSolid, 3, 1, "Rectangle(300, 300, 601, 601)"},
+        {"1-pixel solid pen", 96, psSolid, 1, 0, "Rectangle(96, 96, 193, 193)"},
+        {"3-pixel pen stays inside", 96, psSolid, 3, 0, "Rectangle(97, 97, 192, 192)"},
+        {"clear pen", 96, psClear, 1, 0, "Rectangle(96, 96, 194, 194)"},
+        {"inside frame", 96, psInsideFrame, 3, 0, "Rectangle(96, 96, 193, 193)"},
+        {"frame mode 1 centres", 96, psSolid, 3, 1, "Rectangle(96, 96, 193, 193)"},
+        {"hairline on paper", 600, psSolid, 1, 0, "Rectangle(600, 600, 1201, 1201)"},
+        {"screen-pixel pen on paper", 600, psSolid, 6, 0, "Rectangle(603, 603, 1204, 1204)"},
+        {"wide pen on paper", 600, psSolid, 18, 0, "Rectangle(609, 609, 1198, 1198)"},
+        {"clear pen on paper", 600, psClear, 1, 0, "Rectangle(600, 600, 1207, 1207)"},
+        {"inside frame on paper", 600, psInsideFrame, 18, 0, "Rectangle(600, 600, 1206, 1206)"},
+        {"3-pixel pen at 300 dpi", 300, psSolid, 3, 0, "Rectangle(301, 301, 602, 602)"},
     };
     for (const FramedCase& c : cases) {
-        RecordedReport report;
+        RecordedReport report(c.dpi);
         report.Start();
         report.SetPen(clBlack, c.style, c.width, pmCopy);
         report.SetFrameMode(c.frameMode);
@@ -80,8 +92,10 @@ TEST(RoundRect, CornerIsALengthWithoutOrigin) {
     report.SetOriginX(1);
     report.SetOriginY(1);
     report.RoundRect(0, 0, 1, 1, 0.25, 0.25);
+    // The corners move into the middle of their screen pixels (3 pixels at
+    // 300 dpi); the corner size is not changed.
     EXPECT_EQ(report.Calls("RoundRect"),
-              std::vector<std::string>{"RoundRect(600, 600, 1200, 1200, 150, 150)"});
+              std::vector<std::string>{"RoundRect(601, 601, 1199, 1199, 150, 150)"});
 }
 
 TEST(ShapeGuards, RefuseOutsideAJobAndDrawNothingOnASkippedPage) {

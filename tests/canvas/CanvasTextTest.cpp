@@ -21,13 +21,21 @@ std::vector<std::string> Texts(const RecordedReport& report) {
 
 } // namespace
 
-TEST(WriteText, BaselineTextSitsOnePixelBelowTheCursor) {
+// Below by one screen pixel (1/96 in) on every device: 3 pixels at 300 dpi,
+// so paper and screen put the text at the same height.
+TEST(WriteText, BaselineTextSitsOneScreenPixelBelowTheCursor) {
+    RecordedReport screen(96);
+    screen.Start();
+    screen.CursorY = 1;
+    screen.PrintLeft("abc", 1);
+    EXPECT_EQ(screen.Calls("TextOut"), std::vector<std::string>{"TextOut(96, 97, \"abc\")"});
+
     RecordedReport report;
     report.Start();
     report.CursorY = 1;
     report.PrintLeft("abc", 1);
     EXPECT_EQ(report.Calls("SetTextAlign"), std::vector<std::string>{"SetTextAlign(24)"});
-    EXPECT_EQ(report.Calls("TextOut"), std::vector<std::string>{"TextOut(300, 301, \"abc\")"});
+    EXPECT_EQ(report.Calls("TextOut"), std::vector<std::string>{"TextOut(300, 303, \"abc\")"});
     // The cursor moves on by the text's exact advance in the font in use, at
     // 300 pixels per inch (not rounded to this device's whole pixels).
     ASSERT_TRUE(report.FontRecord.Handle);
@@ -42,7 +50,7 @@ TEST(WriteText, RightAndCentreHandXStraightToTheDevice) {
     report.CursorY = 1;
     report.PrintRight("abc", 2);
     EXPECT_EQ(report.Calls("SetTextAlign").back(), "SetTextAlign(26)");
-    EXPECT_EQ(report.Calls("TextOut").back(), "TextOut(600, 301, \"abc\")");
+    EXPECT_EQ(report.Calls("TextOut").back(), "TextOut(600, 303, \"abc\")");
     EXPECT_DOUBLE_EQ(report.CursorX, 2);
 
     report.PrintCenter("abc", 2);
@@ -71,8 +79,9 @@ TEST(WriteText, SuperscriptAndSubscriptHangFromTheLineGeometry) {
     report.SetSubscript(true);
     report.PrintLeft("2", 0);
     EXPECT_EQ(report.Calls("SetTextAlign").back(), "SetTextAlign(8)");
-    // The text bottom, 337.5 pixels, rounds to even, then one pixel lower.
-    EXPECT_EQ(report.Calls("TextOut").back(), "TextOut(0, 339, \"2\")");
+    // The text bottom, 337.5 pixels, rounds to even, then one screen pixel
+    // (3 pixels) lower.
+    EXPECT_EQ(report.Calls("TextOut").back(), "TextOut(0, 341, \"2\")");
 }
 
 TEST(WriteText, OpaqueBackgroundIsSetAroundTheTextAndRestored) {
@@ -113,7 +122,7 @@ TEST(PrintBlock, OneCharacterIsWrittenAtX) {
     report.Start();
     report.CursorY = 1;
     report.PrintBlock("A", 1, 2);
-    EXPECT_EQ(report.Calls("TextOut"), std::vector<std::string>{"TextOut(300, 301, \"A\")"});
+    EXPECT_EQ(report.Calls("TextOut"), std::vector<std::string>{"TextOut(300, 303, \"A\")"});
 }
 
 TEST(PrintBlock, AHugeWidthDoesNotAllocateAGiantGap) {
@@ -152,7 +161,7 @@ TEST(WordRoutines, SplitAtBlanksOnly) {
 }
 
 // A position far beyond any page converts to the edge of the device
-// coordinate range, and the text sits on the row below it.
+// coordinate range, and the text sits one screen pixel below it.
 TEST(WriteText, TextFarBeyondThePageLandsAtTheEdgeOfTheCoordinateRange) {
     RecordedReport report;
     report.Start();
@@ -165,7 +174,7 @@ TEST(WriteText, TextFarBeyondThePageLandsAtTheEdgeOfTheCoordinateRange) {
     report.PrintLeft("subscript", 1);
     const std::vector<std::string> calls = report.Calls("TextOut");
     ASSERT_EQ(calls.size(), 3u);
-    const std::string row = std::to_string(TBaseReport::kDeviceCoordinateLimit + 1);
+    const std::string row = std::to_string(TBaseReport::kDeviceCoordinateLimit + 3);
     EXPECT_EQ(calls[0], "TextOut(300, " + row + ", \"baseline\")");
     EXPECT_EQ(calls[1], "TextOut(300, " + row + ", \"bottom\")");
     EXPECT_EQ(calls[2], "TextOut(300, " + row + ", \"subscript\")");

@@ -213,6 +213,36 @@ TEST(RasterDeviceContext, HatchStylesPaintLinesAndGapsByBackgroundMode) {
     }
 }
 
+// On paper a hatch cell and a dash are as large as on the screen: at 600 dpi
+// the hatch line is one screen pixel (6 pixels) wide every 8 screen pixels
+// (50), a dash 18 screen pixels (113) long, its gap 6 (37).
+TEST(RasterDeviceContext, HatchesAndDashesKeepTheirScreenSizeOnPaper) {
+    Dib page(120, 120);
+    RasterDeviceContext dc(page, 600, 600);
+    dc.SetBkMode(TRANSPARENT);
+    dc.FillRect(TRect{0, 0, 120, 120}, LogBrush{bsCross, clBlack, nullptr});
+    std::string column, row;
+    for (int i = 0; i < 120; ++i) {
+        column += page.At(10, i) == kBlack ? '#' : '.';
+        row += page.At(i, 10) == kBlack ? '#' : '.';
+    }
+    const std::string lines = std::string(44, '.') + std::string(6, '#') + std::string(44, '.') +
+                              std::string(6, '#') + std::string(20, '.');
+    EXPECT_EQ(column, lines);
+    EXPECT_EQ(row, lines);
+
+    Dib paper(400, 3);
+    RasterDeviceContext pen(paper, 600, 600);
+    pen.SelectPen(LogPen{psDash, 1, clBlack});
+    pen.MoveTo(0, 1);
+    pen.LineTo(400, 1);
+    std::string dashes;
+    for (int x = 0; x < 300; ++x)
+        dashes += paper.At(x, 1) == kBlack ? '#' : '.';
+    EXPECT_EQ(dashes, std::string(113, '#') + std::string(37, '.') + std::string(113, '#') +
+                          std::string(37, '.'));
+}
+
 TEST(RasterDeviceContext, SrcAndOfABitmapKeepsThePageUnderWhiteAndBlackensUnderBlack) {
     Dib page(6, 2, 0xFF3366FFu);
     RasterDeviceContext dc(page, 96, 96);
