@@ -153,6 +153,8 @@ struct RasterDeviceContext::Impl {
     // The target's pixels, when it keeps them: written in place.
     Dib* Bitmap = nullptr;
     int DpiX, DpiY;
+    // Where hatch and pattern cells are anchored.
+    int64_t BrushOriginX = 0, BrushOriginY = 0;
     bool Monochrome = false;
     DeviceState State;
     DeviceStateStack Saved;
@@ -347,6 +349,8 @@ struct RasterDeviceContext::Impl {
     }
 
     std::optional<uint32_t> BrushAt(const LogBrush& brush, int64_t x, int64_t y) const {
+        x -= BrushOriginX;
+        y -= BrushOriginY;
         if (brush.Pattern && !brush.Pattern->Empty()) {
             const Dib& pattern = *brush.Pattern;
             int64_t px = ((x % pattern.Width) + pattern.Width) % pattern.Width;
@@ -423,7 +427,8 @@ struct RasterDeviceContext::Impl {
             const PixelOp offLine = opaque ? PixelOp::Rop2(rop, background) : PixelOp{};
             // The eight-pixel columns of the fast path are the hatch cell
             // only where a device pixel is a screen pixel.
-            if (DpiX == kScreenDpi && DpiY == kScreenDpi &&
+            if (DpiX == kScreenDpi && DpiY == kScreenDpi && BrushOriginX == 0 &&
+                BrushOriginY == 0 &&
                 CompositeBitmap(
                     coverage,
                     [&](int y, PixelOp* ink, PixelOp* gap) {
@@ -435,7 +440,7 @@ struct RasterDeviceContext::Impl {
                 return;
             Composite(coverage,
                       [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
-                          if (HatchCovers(style, x, y, DpiX, DpiY))
+                          if (HatchCovers(style, x - BrushOriginX, y - BrushOriginY, DpiX, DpiY))
                               return ApplyRop2(rop, line, dest);
                           if (opaque)
                               return ApplyRop2(rop, background, dest);
@@ -589,8 +594,8 @@ struct RasterDeviceContext::Impl {
             painter.setBrush(*SteadyColour(rop, State.BkColor));
             FillArea(painter, area);
         }
-        const QPainterPath lines =
-            HatchLines(brush.Style, area.boundingRect().toAlignedRect(), DpiX, DpiY);
+        const QPainterPath lines = HatchLines(brush.Style, area.boundingRect().toAlignedRect(),
+                                              DpiX, DpiY, BrushOriginX, BrushOriginY);
         if (lines.isEmpty())
             return;
         surface.IntersectClip(area);
@@ -1060,6 +1065,10 @@ struct RasterDeviceContext::Impl {
         std::vector<std::vector<std::pair<int64_t, int64_t>>> outlines;
         // The device points' extent, before Qt's clamping.
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        // Behind a pen the brush fills up to the pen's line, which runs
+        // through the pixel centres, and never past it; without a pen the
+        // polygon's own edges bound the fill, right and bottom ones left out.
+        const double centre = PenWidth() > 0 ? 0.5 : 0;
         size_t next = 0;
         for (int32_t count : counts) {
             if (count <= 0 || static_cast<size_t>(count) > points.size() - next)
@@ -1076,7 +1085,8 @@ struct RasterDeviceContext::Impl {
                 minY = first ? y : std::min(minY, y);
                 maxY = first ? y : std::max(maxY, y);
                 device.push_back(d);
-                polygon << QtPoint(static_cast<double>(d.first), static_cast<double>(d.second));
+                polygon << QtPoint(static_cast<double>(d.first) + centre,
+                                   static_cast<double>(d.second) + centre);
             }
             next += static_cast<size_t>(count);
             if (count >= 2) {
@@ -1431,6 +1441,11 @@ void RasterDeviceContext::SetMonochrome(bool value) {
 
 void RasterDeviceContext::DrawOn(RasterTarget* target) {
     impl_->DrawOn(target);
+}
+
+void RasterDeviceContext::SetBrushOrigin(int32_t x, int32_t y) {
+    impl_->BrushOriginX = x;
+    impl_->BrushOriginY = y;
 }
 
 void RasterDeviceContext::ReduceToMonochrome() {

@@ -32,6 +32,9 @@ public:
     void SetMonochrome(bool value);
     // Maps every pixel to black or white by its brightness.
     void ReduceToMonochrome();
+    // Anchors hatch and pattern cells at device pixel (x, y), GDI's brush
+    // origin; (0, 0), the device origin, until set.
+    void SetBrushOrigin(int32_t x, int32_t y);
 
     const Dib* Pixels() const override;
     int GetDeviceCaps(int index) const override;

@@ -16,6 +16,9 @@ PdfDeviceContext::~PdfDeviceContext() {
 void PdfDeviceContext::AttachPage(QPainter* painter, const TRect& printable) {
     drawing_.DrawOn(nullptr);
     surface_.reset();
+    // Hatches and patterns start at the paper's corner, as on the preview's
+    // sheet, whatever edges the printer cannot print.
+    drawing_.SetBrushOrigin(-printable.Left, -printable.Top);
     if (!painter)
         return;
     surface_ = std::make_unique<VectorPageSurface>(

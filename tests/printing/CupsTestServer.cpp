@@ -262,6 +262,7 @@ bool CupsTestServer::AddColorQueue(const std::string& name) {
         const int port = StartPrinter("Color", false, true, colorPrinter_);
         if (port == 0)
             return false;
+        colorPort_ = port;
         colorUri_ = "ipp://localhost:" + std::to_string(port) + "/ipp/print";
     }
     return AddQueueOn(name, colorUri_);
@@ -305,15 +306,22 @@ bool CupsTestServer::SetDefault(const std::string& name) {
     return Admin({*FindProgram("lpadmin"), "-d", name});
 }
 
-std::vector<ReceivedJob> CupsTestServer::CompletedJobs() {
+bool CupsTestServer::SetQueueDefault(const std::string& name, const std::string& option) {
+    return Admin({*FindProgram("lpadmin"), "-p", name, "-o", option});
+}
+
+std::vector<ReceivedJob> CupsTestServer::CompletedJobs(bool colorPrinter) {
     std::vector<ReceivedJob> jobs;
-    http_t* http = httpConnect2("localhost", printerPort_, nullptr, AF_UNSPEC,
-                                HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    const int port = colorPrinter ? colorPort_ : printerPort_;
+    if (port == 0)
+        return jobs;
+    const std::string uri = "ipp://localhost:" + std::to_string(port) + "/ipp/print";
+    http_t* http = httpConnect2("localhost", port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                                5000, nullptr);
     if (!http)
         return jobs;
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 PrinterUri().c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
     static const char* const wanted[] = {
         "job-id", "job-name", "copies", "sides", "multiple-document-handling", "media-col"};
@@ -388,11 +396,11 @@ std::string CupsTestServer::SchedulerJobValue(int jobId, const std::string& name
     return value;
 }
 
-std::vector<ReceivedJob> CupsTestServer::WaitForJobs(size_t count) {
+std::vector<ReceivedJob> CupsTestServer::WaitForJobs(size_t count, bool colorPrinter) {
     std::vector<ReceivedJob> jobs;
     WaitFor(
         [&] {
-            jobs = CompletedJobs();
+            jobs = CompletedJobs(colorPrinter);
             return jobs.size() >= count;
         },
         std::chrono::seconds(10));

@@ -59,14 +59,17 @@ public:
     // Stops the queue: jobs wait in it until it is started again.
     bool StopQueue(const std::string& name);
     bool SetDefault(const std::string& name);
+    // A job option's default on the queue ("outputorder-default=normal").
+    bool SetQueueDefault(const std::string& name, const std::string& option);
 
     // A keyword or name the scheduler keeps for its job (its own numbering,
     // from 1), also inside media-col; empty when it has none.
     std::string SchedulerJobValue(int jobId, const std::string& name);
 
-    // Waits until the printer has completed `count` jobs (or ten seconds
-    // have passed) and answers the jobs it completed, oldest first.
-    std::vector<ReceivedJob> WaitForJobs(size_t count);
+    // Waits until the printer (or the colour printer of AddColorQueue) has
+    // completed `count` jobs (or ten seconds have passed) and answers the
+    // jobs it completed, oldest first.
+    std::vector<ReceivedJob> WaitForJobs(size_t count, bool colorPrinter = false);
 
 private:
     // Starts an ippeveprinter on a free port; 0 when it did not come up.
@@ -75,7 +78,7 @@ private:
     pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                 const std::string& log);
     bool Admin(const std::vector<std::string>& args);
-    std::vector<ReceivedJob> CompletedJobs();
+    std::vector<ReceivedJob> CompletedJobs(bool colorPrinter);
     void Stop(pid_t& pid);
 
     QTemporaryDir dir_;
@@ -86,6 +89,7 @@ private:
     pid_t dbus_ = 0;
     pid_t printer_ = 0;
     pid_t colorPrinter_ = 0;
+    int colorPort_ = 0;
     std::string colorUri_;
     pid_t scheduler_ = 0;
     std::string failure_;

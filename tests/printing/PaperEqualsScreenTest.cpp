@@ -1,4 +1,5 @@
 #include "fixture/SampleReports.h"
+#include "printing/CupsTestServer.h"
 #include "printing/PdfContent.h"
 #include "printing/PrintingFixture.h"
 
@@ -8,8 +9,11 @@
 #include <QFile>
 #include <QImage>
 #include <QRect>
+#include <QTransform>
 
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,15 +35,31 @@ struct Compared {
     std::vector<Exempt> Exempts;
 };
 
+// The places where paper and screen differ by design: raster modes that
+// read the page (a PDF page has no pixels to read), flood fill, bitmaps
+// that commands 5 and 16 keep at their own pixel size, and one glyph.
 std::vector<Compared> Reports() {
     std::vector<Compared> reports;
-    reports.push_back({"sample", {}, {}});
+    reports.push_back({"sample",
+                       {},
+                       {{3, 0.9, 3.7, 7.3, 4.4, "pen modes that read the page"},
+                        {3, 5.9, 5.7, 6.25, 6.05, "command 16 keeps the bitmap's pixels"},
+                        {3, 0.9, 8.2, 1.8, 9.1, "flood fill"}}});
     reports.push_back({"every command",
                        fixture::EveryCommandReport(2018),
-                       {{1, 1, 4, 2, 4.1, "CopyRect reads the page; Draw keeps device pixels"},
+                       {{1, 2, 3, 2.1, 3.05, "command 5 keeps the bitmap's pixels"},
                         {1, 3, 3, 4, 4, "the focus rectangle inverts the page"},
-                        {1, 4, 3, 5, 4, "flood fill"}}});
-    reports.push_back({"pages", MultiPageReport({.Pages = 3, .LandscapeAfterPage = 2}), {}});
+                        {1, 4, 3, 5, 4, "flood fill"},
+                        {1, 5, 6, 5.1, 6.05, "command 16 keeps the bitmap's pixels"},
+                        // The screen fits glyph heights to its pixels; the
+                        // end of a small bold italic "t" lands 3 px away.
+                        {1, 5.7, 7.7, 5.85, 7.85, "slanted glyph fitted to the screen's pixels"}}});
+    // Command 87 turns the pages after page 2; their records say so, as the
+    // program that writes reports records each page's own size.
+    reports.push_back(
+        {"pages",
+         MultiPageReport({.Pages = 3, .LandscapeAfterPage = 2, .TurnedRecords = true}),
+         {}});
     return reports;
 }
 
@@ -120,9 +140,10 @@ QImage Load(const std::string& path) {
 }
 
 // Compares the rasterised PDF's pages with `rpt render --margin 0` of the
-// same pages.
+// same pages. Where the printer cannot print (`unprintable` inches along
+// every edge) the paper stays white.
 void ComparePages(const Compared& report, const std::string& file, const std::string& pdf,
-                  const ScratchDir& scratch) {
+                  double unprintable, const ScratchDir& scratch) {
     const std::string prefix = scratch.Path(report.Name + "-paper");
     ASSERT_EQ(RunProgram("pdftoppm", {"-r", std::to_string(kDpi), "-png", pdf, prefix}).Status, 0);
     const std::string screen = scratch.Path(report.Name + "-screen%d.png");
@@ -136,15 +157,32 @@ void ComparePages(const Compared& report, const std::string& file, const std::st
                                 .entryList({QString::fromStdString(report.Name + "-paper-*" +
                                                                    std::to_string(page) + ".png")});
         ASSERT_FALSE(found.isEmpty());
-        const QImage paper = Load(scratch.Path(found.front().toStdString()));
+        QImage paper = Load(scratch.Path(found.front().toStdString()));
         char name[32];
         std::snprintf(name, sizeof name, "%zu", page);
         const QImage shown = Load(scratch.Path(report.Name + "-screen" + name + ".png"));
         ASSERT_FALSE(paper.isNull());
         ASSERT_FALSE(shown.isNull());
+        std::vector<QRect> text = words[page - 1];
+        // A printer turns a landscape page onto its upright paper, the
+        // page's top along the paper's right edge: turned back here.
+        if ((paper.width() > paper.height()) != (shown.width() > shown.height())) {
+            const QTransform turn = QTransform().rotate(-90);
+            const QTransform exact = QImage::trueMatrix(turn, paper.width(), paper.height());
+            for (QRect& box : text)
+                box = exact.mapRect(box);
+            paper = paper.transformed(turn);
+        }
         EXPECT_NEAR(paper.width(), shown.width(), 1);
         EXPECT_NEAR(paper.height(), shown.height(), 1);
         std::vector<QRect> exempt;
+        if (unprintable > 0) {
+            const int edge = static_cast<int>(std::ceil(unprintable * kDpi)) + 1;
+            exempt.push_back(QRect(0, 0, shown.width(), edge));
+            exempt.push_back(QRect(0, shown.height() - edge, shown.width(), edge));
+            exempt.push_back(QRect(0, 0, edge, shown.height()));
+            exempt.push_back(QRect(shown.width() - edge, 0, edge, shown.height()));
+        }
         for (const Exempt& e : report.Exempts)
             if (e.Page == static_cast<int>(page))
                 exempt.push_back(QRect(
@@ -152,9 +190,8 @@ void ComparePages(const Compared& report, const std::string& file, const std::st
                     QPoint(static_cast<int>(e.Right * kDpi) + 2,
                            static_cast<int>(e.Bottom * kDpi) + 2)));
         for (const bool fromPaper : {true, false}) {
-            const std::vector<QPoint> unmatched =
-                fromPaper ? Unmatched(paper, shown, words[page - 1], exempt)
-                          : Unmatched(shown, paper, words[page - 1], exempt);
+            const std::vector<QPoint> unmatched = fromPaper ? Unmatched(paper, shown, text, exempt)
+                                                            : Unmatched(shown, paper, text, exempt);
             std::string where;
             for (size_t i = 0; i < unmatched.size() && i < 12; ++i)
                 where += " (" + std::to_string(unmatched[i].x()) + ", " +
@@ -187,7 +224,7 @@ TEST(PaperEqualsScreen, PreviewSheetIsWhiteWhateverBrushThePageBeforeLeft) {
 // The bundled sample's PDF draws its shapes as paths: a few hundred
 // painting operators in a small file (a rectangle for every run of pixels
 // before, 69,245 of them in 265 KB). How its pages compare with the preview
-// is the comparison below.
+// is the comparisons below.
 TEST(PaperEqualsScreen, SamplePdfDrawsItsShapesAsPaths) {
     ScratchDir scratch;
     const std::string file = std::string(RPT_SOURCE_DIR) + "/samples/sample.rpt";
@@ -201,27 +238,46 @@ TEST(PaperEqualsScreen, SamplePdfDrawsItsShapesAsPaths) {
     EXPECT_LE(CountDrawing(bytes.toStdString()).PathPaintings, 500);
 }
 
-// Not yet run: paper and screen still differ here. Text widths agree now
-// (glyphs at their design advances at the exact size on both), but:
-// baseline text sits one device pixel below its line on each device, 1/96 in
-// on the screen and 1/600 in on paper, so with the vertical fitting of the
-// glyphs a few accents end up just over two pixels apart (sample page 1);
-// right and bottom edges of shapes are drawn one device pixel inside the box
-// on each device, so wide outlines and round-rect corners land 1-2 px apart
-// (sample page 3, every-command page 1); hatch brushes and pen dashes repeat
-// every 8 and 18 device pixels, which paper makes six times finer; and the
-// pages report's page 3 is upright in its record but turned by command 87 on
-// paper only. Enable once those are mended or exempted as intended.
-TEST(PaperEqualsScreen, DISABLED_PdfPagesLookAsThePreviewShowsThem) {
+std::string ReportFile(const Compared& report, const ScratchDir& scratch) {
+    return report.File.empty() ? std::string(RPT_SOURCE_DIR) + "/samples/sample.rpt"
+                               : scratch.Write(report.Name + ".rpt", report.File);
+}
+
+TEST(PaperEqualsScreen, PdfPagesLookAsThePreviewShowsThem) {
     ScratchDir scratch;
     for (const Compared& report : Reports()) {
-        const std::string file = report.File.empty()
-                                     ? std::string(RPT_SOURCE_DIR) + "/samples/sample.rpt"
-                                     : scratch.Write(report.Name + ".rpt", report.File);
+        const std::string file = ReportFile(report, scratch);
         const std::string pdf = scratch.Path(report.Name + ".pdf");
         const ProgramResult printed = RunProgram(RPT_EXE, {"pdf", file, pdf});
         ASSERT_EQ(printed.Status, 0) << printed.Err;
-        ComparePages(report, file, pdf, scratch);
+        ComparePages(report, file, pdf, 0, scratch);
+    }
+}
+
+// What a print job delivers to a printer whose paper has 0.25-in unprintable
+// edges, as the printer kept it: the page sits on the paper where the
+// preview shows it.
+TEST(PaperEqualsScreen, PrintedPagesLookAsThePreviewShowsThem) {
+    std::unique_ptr<CupsTestServer> server;
+    StartCupsServer(server);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // A colour printer: one that prints black only makes every colour black.
+    // It stacks its paper face up, for which the scheduler would reverse
+    // the pages: the queue keeps them in order, page 1 first.
+    ASSERT_TRUE(server->AddColorQueue("Colour"));
+    ASSERT_TRUE(server->SetQueueDefault("Colour", "outputorder-default=normal"));
+    ScratchDir scratch;
+    size_t printed = 0;
+    for (const Compared& report : Reports()) {
+        const std::string file = ReportFile(report, scratch);
+        const ProgramResult result = RunProgram(RPT_EXE, {"print", "--printer", "Colour", file},
+                                                {{"CUPS_SERVER", server->Socket()}});
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        const std::vector<ReceivedJob> jobs = server->WaitForJobs(++printed, true);
+        ASSERT_EQ(jobs.size(), printed);
+        ASSERT_FALSE(jobs.back().Document.empty());
+        ComparePages(report, file, jobs.back().Document, 0.25, scratch);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace rpt::test {
 
@@ -30,6 +31,9 @@ fixture::Bytes MultiPageReport(const ReportSpec& contents) {
         fixture::PageRecord record;
         record.width = header.pageWidth;
         record.height = header.pageHeight;
+        if (contents.TurnedRecords && contents.LandscapeAfterPage > 0 &&
+            page > contents.LandscapeAfterPage)
+            std::swap(record.width, record.height);
         writer.BeginPage(record);
         if (page == 1 && !contents.FirstPageBin.empty())
             writer.Command(Code::SelectBin).String(contents.FirstPageBin);

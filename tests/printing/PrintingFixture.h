@@ -19,6 +19,9 @@ struct ReportSpec {
     bool RawData = false;
     // A paper bin page 1 chooses before drawing (command 88), if any.
     std::string FirstPageBin{};
+    // The records of the pages after the turn give their size turned (11 by
+    // 8.5 in), as a report writer records each page's own size.
+    bool TurnedRecords = false;
 };
 
 // Every page n says "Page n of the sample" in Arial and frames a box.
