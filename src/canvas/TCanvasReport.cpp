@@ -119,7 +119,7 @@ TRect TCanvasReport::FramedBox(double x1, double y1, double x2, double y2) {
     }
     // The box takes in its far corner's pixel: a screen pixel, not a device
     // pixel, or paper would lose most of it.
-    const int32_t width = clear ? 0 : std::max<int32_t>(pen.Width(), 1);
+    const int32_t width = clear ? 0 : pen.Width();
     const int32_t reachX = FarCornerReach(width, ScreenPixel(XDPI));
     const int32_t reachY = FarCornerReach(width, ScreenPixel(YDPI));
     return TRect{UnitToDevX(x1) + inset, UnitToDevY(y1) + inset,

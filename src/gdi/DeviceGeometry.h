@@ -21,7 +21,8 @@ int32_t ScreenPixel(int32_t dpi);
 // How far a framed shape reaches past the device position of its far
 // corner: the corner's own pixel, one screen pixel. A pen thinner than that
 // keeps to the pixel's near side, where a line drawn to the same point lies.
-// `penWidth` in device pixels, 0 for a clear pen.
+// `penWidth` in device pixels, 0 for a clear pen; a pen of width 0 (drawn
+// one pixel wide outside the corner's pixel) reaches as far as a clear one.
 int32_t FarCornerReach(int32_t penWidth, int32_t screenPixel);
 
 // How far the path of an unframed box (Arc, Chord, Pie, RoundRect) moves

@@ -37,6 +37,7 @@ TEST(FramedBox, PlacesTheOutlineByPenAndFrameMode) {
         {"screen-pixel pen on paper", 600, psSolid, 6, 0, "Rectangle(603, 603, 1204, 1204)"},
         {"wide pen on paper", 600, psSolid, 18, 0, "Rectangle(609, 609, 1198, 1198)"},
         {"clear pen on paper", 600, psClear, 1, 0, "Rectangle(600, 600, 1207, 1207)"},
+        {"width-0 pen on paper", 600, psSolid, 0, 0, "Rectangle(600, 600, 1207, 1207)"},
         {"inside frame on paper", 600, psInsideFrame, 18, 0, "Rectangle(600, 600, 1206, 1206)"},
         {"3-pixel pen at 300 dpi", 300, psSolid, 3, 0, "Rectangle(301, 301, 602, 602)"},
     };
