@@ -13,9 +13,10 @@ int64_t FloorDiv(int64_t value, int64_t divisor) {
     return quotient * divisor > value ? quotient - 1 : quotient;
 }
 
-// The screen pixel that device pixel `v` lies in, at `dpi`.
+// The screen pixel that device pixel `v` lies in, at `dpi`; a device whose
+// pixel is a screen pixel to rounding keeps its own pixels.
 int64_t ScreenCoordinate(int64_t v, int32_t dpi) {
-    return dpi == kScreenDpi ? v : FloorDiv(v * kScreenDpi, std::max(dpi, 1));
+    return ScreenPixel(dpi) == 1 ? v : FloorDiv(v * kScreenDpi, std::max(dpi, 1));
 }
 
 bool Every8th(int64_t v, int at) {

@@ -54,7 +54,8 @@ ShapeOutline FramedShapeOutline(int64_t l, int64_t t, int64_t r, int64_t b, int6
 
 // Whether the hatch style draws its line at device pixel (x, y) of a device
 // of the given resolution: a line one screen pixel wide in a cell of eight,
-// anchored at the device origin.
+// anchored at the device origin. A device whose pixel is a screen pixel to
+// rounding (below 144 dpi) keeps GDI's cells of eight of its own pixels.
 bool HatchCovers(TBrushStyle style, int64_t x, int64_t y, int32_t dpiX = kScreenDpi,
                  int32_t dpiY = kScreenDpi);
 

@@ -427,7 +427,7 @@ struct RasterDeviceContext::Impl {
             const PixelOp offLine = opaque ? PixelOp::Rop2(rop, background) : PixelOp{};
             // The eight-pixel columns of the fast path are the hatch cell
             // only where a device pixel is a screen pixel.
-            if (DpiX == kScreenDpi && DpiY == kScreenDpi && BrushOriginX == 0 &&
+            if (ScreenPixel(DpiX) == 1 && ScreenPixel(DpiY) == 1 && BrushOriginX == 0 &&
                 BrushOriginY == 0 &&
                 CompositeBitmap(
                     coverage,
