@@ -19,6 +19,10 @@
 namespace rpt::test {
 namespace {
 
+// How long a test waits for the window system's queued events on a loaded
+// machine (Qt's default is 5 s).
+constexpr int kBusyMachineWaitMs = 20000;
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -104,16 +108,19 @@ TEST_F(ViewerTest, TheOpenDialogOffersTheReportShownAndThePageAreaRepaintsAfterI
         EXPECT_EQ(form.OpenDialog1->selectedFiles(), QStringList{QString::fromStdString(report)});
         dialog.show();
         // The dialog settles its name field and focus through queued events,
-        // later on a busy machine.
+        // seconds later on a busy machine; a passing run waits no longer.
         const auto* name = form.OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return name && name->selectedText() == QStringLiteral("ten.rpt") && name->hasFocus();
-        }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return name && name->selectedText() == QStringLiteral("ten.rpt") &&
+                       name->hasFocus();
+            },
+            kBusyMachineWaitMs));
         dialog.hide();
         return int(QDialog::Rejected);
     };
     form.Carregar1->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }, kBusyMachineWaitMs))
         << "the page area was not repainted";
     EXPECT_EQ(form.FilePreview1->GetFileName(), report);
     EXPECT_TRUE(form.FilePreview1->Printing);
