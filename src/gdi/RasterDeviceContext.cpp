@@ -531,9 +531,11 @@ struct RasterDeviceContext::Impl {
         return TakesPaths(device) && PenAsPaths() && BrushAsPaths(State.Brush, State.Rop2);
     }
 
+    // The thinnest line the device draws, one device pixel wide however
+    // finely or coarsely the page is shown, as a one-pixel pen is.
     static QPen HairPen(const QColor& colour) {
-        QPen pen(colour, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        pen.setCosmetic(false);
+        QPen pen(colour, 0.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setCosmetic(true);
         return pen;
     }
 
@@ -614,22 +616,23 @@ struct RasterDeviceContext::Impl {
         FillArea(painter, area);
     }
 
-    // A one-pixel pen's runs: the ink in the pen's colour, and the gaps in
-    // the background colour when it is opaque.
-    void PenRuns(CosmeticRuns& runs) {
-        if (ClipBox.isEmpty() || (runs.Ink().isEmpty() && runs.Gaps().isEmpty()))
+    // One-pixel lines through device pixel centres.
+    void Hairlines(const QPainterPath& lines, const QColor& colour) {
+        if (ClipBox.isEmpty() || lines.isEmpty())
             return;
         SurfacePainter surface(*this);
         QPainter& painter = surface.Painter();
         painter.setBrush(Qt::NoBrush);
-        if (State.BkMode == OPAQUE && !runs.Gaps().isEmpty()) {
-            painter.setPen(HairPen(*SteadyColour(State.Rop2, State.BkColor)));
-            painter.drawPath(runs.Gaps());
-        }
-        if (!runs.Ink().isEmpty()) {
-            painter.setPen(HairPen(*SteadyColour(State.Rop2, State.Pen.Color)));
-            painter.drawPath(runs.Ink());
-        }
+        painter.setPen(HairPen(colour));
+        painter.drawPath(lines);
+    }
+
+    // A one-pixel pen's runs: the ink in the pen's colour, and the gaps in
+    // the background colour when it is opaque.
+    void PenRuns(CosmeticRuns& runs) {
+        if (State.BkMode == OPAQUE)
+            Hairlines(runs.Gaps(), *SteadyColour(State.Rop2, State.BkColor));
+        Hairlines(runs.Ink(), *SteadyColour(State.Rop2, State.Pen.Color));
     }
 
     void Reduce(const QRect& box) {
@@ -823,19 +826,18 @@ struct RasterDeviceContext::Impl {
         PaintPen(outline);
     }
 
-    // The same as paths: the brush over the shape (inside the outline of a
-    // styled pen, whose gaps show what lies beneath), the outline between
-    // the outer and inner shapes, or a styled one-pixel outline as its runs.
+    // The same as paths: the brush over the shape (inside a one-pixel pen's
+    // line, whose gaps show what lies beneath), a wide pen's outline between
+    // the outer and inner shapes, a one-pixel pen's as its runs.
     void FramedShapePaths(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
                           int64_t cornerWidth, int64_t cornerHeight, const RasterShape& outer,
                           const RasterShape& inner) {
-        const bool styled = Cosmetic() && Dashes().Styled();
-        BrushPath((styled ? inner : outer).Path(), State.Brush, State.Rop2);
-        if (!styled && kind == RasterShape::kRectangle) {
+        BrushPath((Cosmetic() ? inner : outer).Path(), State.Brush, State.Rop2);
+        if (!Cosmetic() && kind == RasterShape::kRectangle) {
             PenPath(Frame(outer.Box(), inner.Box()));
             return;
         }
-        if (!styled) {
+        if (!Cosmetic()) {
             QPainterPath outline = outer.Path();
             outline.addPath(inner.Path());
             outline.setFillRule(Qt::OddEvenFill);
@@ -972,10 +974,11 @@ struct RasterDeviceContext::Impl {
         PaintPen(outline);
     }
 
-    // The brush's area of a shape whose one-pixel pen is styled: the gaps of
-    // the pen show what lies beneath, not the brush.
+    // The brush's area of a shape with a one-pixel pen: inside the pen's
+    // pixels, whose line covers the brush's edge and whose gaps show what
+    // lies beneath.
     QPainterPath InsidePen(const QPainterPath& fill, const QPainterPath& deviceCentre) const {
-        if (!Cosmetic() || !Dashes().Styled())
+        if (!Cosmetic())
             return fill;
         QPainterPathStroker rim;
         rim.setWidth(1);
@@ -1680,7 +1683,16 @@ void RasterDeviceContext::FrameRect(const TRect& rect, const LogBrush& brush) {
     if (l < r && t < b && impl_->BrushAsPaths(brush, R2_COPYPEN) &&
         impl_->TakesPaths(static_cast<double>(l), static_cast<double>(t), static_cast<double>(r),
                           static_cast<double>(b))) {
-        // The frame is the box less the box one pixel inside it.
+        // A frame in one colour is a one-pixel line through its pixels;
+        // else the box less the box one pixel inside it.
+        if (brush.Style == bsSolid) {
+            QPainterPath line;
+            line.addRect(
+                QRectF(QPointF(static_cast<double>(l) + 0.5, static_cast<double>(t) + 0.5),
+                       QPointF(static_cast<double>(r) - 0.5, static_cast<double>(b) - 0.5)));
+            impl_->Hairlines(line, *Impl::SteadyColour(R2_COPYPEN, brush.Color));
+            return;
+        }
         impl_->BrushPath(Impl::Frame(PixelBox{l, t, r, b}, PixelBox{l + 1, t + 1, r - 1, b - 1}),
                          brush, R2_COPYPEN);
         return;
