@@ -1,16 +1,14 @@
 #pragma once
 // What the bytes of a single-byte code page are in one face at one whole
-// pixel size: each byte's glyph and advance, and which pairs of bytes a
-// ligature joins. A font learns them as it first meets each byte or pair,
-// shaping the characters alone, and every font realised in the same face,
-// size and code page on the same thread shares what was learnt: the engine
-// realises its fonts anew for every page, and a report's pages use a few
-// fonts over and over.
+// pixel size: each byte's glyph and advance. A font learns them as it first
+// meets each byte, shaping its character alone, and every font realised in
+// the same face, size and code page on the same thread shares what was
+// learnt: the engine realises its fonts anew for every page, and a report's
+// pages use a few fonts over and over.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace rpt {
 
@@ -30,9 +28,6 @@ struct ByteGlyphTable {
     enum class Learnt : uint8_t { Nothing, NotAlone, Advance, Bearings };
     std::array<Learnt, 256> Known{};
     std::array<ByteGlyph, 256> Glyphs{};
-    enum class Pair : uint8_t { Unknown, Apart, Joined };
-    // By first byte * 256 + second byte; sized when first asked (drawing).
-    std::vector<Pair> Pairs;
 };
 
 // The table of the key (naming face, size and code page); a new key starts

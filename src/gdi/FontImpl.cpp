@@ -119,25 +119,6 @@ std::optional<double> Font::Impl::SumOfAdvances(std::string_view bytes) const {
     return Pixels(width);
 }
 
-bool Font::Impl::DrawnApart(uint8_t first, uint8_t second) const {
-    std::vector<ByteGlyphTable::Pair>& pairs = Bytes->Pairs;
-    if (pairs.empty())
-        pairs.resize(256 * 256, ByteGlyphTable::Pair::Unknown);
-    ByteGlyphTable::Pair& pair = pairs[first * 256 + second];
-    if (pair == ByteGlyphTable::Pair::Unknown) {
-        const Shaped shaped = Shape(CharacterOfByte(*this, first) + CharacterOfByte(*this, second));
-        const ByteGlyph& a = Bytes->Glyphs[first];
-        const ByteGlyph& b = Bytes->Glyphs[second];
-        const bool apart =
-            shaped.Runs.size() == 1 && shaped.Runs[0].rawFont() == OwnFace() &&
-            shaped.Runs[0].glyphIndexes() == QList<quint32>{a.Index, b.Index} &&
-            shaped.Runs[0].positions() ==
-                QList<QPointF>{QPointF(0, 0), QPointF(static_cast<double>(a.Advance) / 64, 0)};
-        pair = apart ? ByteGlyphTable::Pair::Apart : ByteGlyphTable::Pair::Joined;
-    }
-    return pair == ByteGlyphTable::Pair::Apart;
-}
-
 Font::Impl::Shaped Font::Impl::Shape(const QString& text) const {
     Shaped shaped;
     if (text.isEmpty())
@@ -228,14 +209,13 @@ std::vector<QGlyphRun> Font::Impl::Place(const QString& text, QPointF origin) co
 }
 
 std::optional<QGlyphRun> Font::Impl::TabledRun(std::string_view bytes, QPointF origin) const {
-    // Shaping a line costs far more than drawing it: the glyphs come from the
-    // table wherever they are the ones shaping the line would give.
+    // Each character is drawn as its own glyph, as the text is measured: no
+    // ligature joins two (the fallback face would join "fi", narrower than
+    // the f and the i it is measured as), and no line is shaped again.
     bool tabled = Unshaped() && !bytes.empty();
     for (size_t i = 0; tabled && i < bytes.size(); ++i) {
         const ByteGlyph* glyph = GlyphOfByte(static_cast<uint8_t>(bytes[i]));
-        tabled = glyph && glyph->Index != 0 &&
-                 (i == 0 ||
-                  DrawnApart(static_cast<uint8_t>(bytes[i - 1]), static_cast<uint8_t>(bytes[i])));
+        tabled = glyph && glyph->Index != 0;
     }
     if (!tabled)
         return std::nullopt;

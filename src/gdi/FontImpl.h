@@ -94,11 +94,12 @@ struct Font::Impl {
     // from `origin` (the start of the baseline, in the painter's pixels),
     // without lines (Draw draws those).
     std::vector<QGlyphRun> Place(const QString& text, QPointF origin) const;
-    // The same for the font's bytes: from the table of the bytes' glyphs
-    // where those are the glyphs shaping gives, else shaped.
+    // The same for the font's bytes: the glyph of each byte from the table,
+    // each at its advance, where the code page is unshaped and the font's
+    // own face draws every character; else shaped.
     std::vector<QGlyphRun> PlaceBytes(std::string_view bytes, QPointF origin) const;
-    // The run PlaceBytes takes from the table, or nothing where shaping may
-    // give other glyphs (a ligature, a fallback face, a shaped code page).
+    // The run PlaceBytes takes from the table, or nothing where the text is
+    // shaped instead (a character a fallback face draws, a shaped code page).
     std::optional<QGlyphRun> TabledRun(std::string_view bytes, QPointF origin) const;
     // Draws the text in the painter's pen colour, with the font's underline
     // and strike-out as wide as the text (nothing for an empty text).
@@ -116,9 +117,6 @@ private:
     // The face the font draws with, when a character has no fallback.
     const QRawFont& OwnFace() const;
     const ByteGlyph* LearnGlyphOfByte(uint8_t byte) const;
-    // Whether the two bytes side by side are drawn as the glyph of each
-    // (no ligature joins them); both have glyphs of the font's own face.
-    bool DrawnApart(uint8_t first, uint8_t second) const;
     void DrawLines(QPainter& painter, QPointF origin, double width) const;
 
     std::shared_ptr<ByteGlyphTable> Bytes;

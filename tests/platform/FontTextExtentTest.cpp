@@ -142,8 +142,8 @@ std::string GlyphsText(const std::vector<PlacedGlyph>& glyphs) {
 
 // Lines are drawn from a table of each byte's glyph instead of being shaped:
 // the glyphs and their places must be exactly those shaping the decoded
-// line gives, ligatures (the fallback face joins "fi" and "fl") and faces
-// that lack a character included.
+// line gives, faces that lack a character included, except that no
+// ligature joins two characters (checked below).
 TEST(FontTextExtent, TheByteTableDrawsTheGlyphsShapingGives) {
     std::mt19937 random(20261213);
     struct Case {
@@ -160,7 +160,8 @@ TEST(FontTextExtent, TheByteTableDrawsTheGlyphsShapingGives) {
         {"Times New Roman", GREEK_CHARSET},
         {"Arial", HEBREW_CHARSET},
     };
-    const std::string often = "ffiilfl fi.,0123 ";
+    // Letters the fallback face would join, checked apart below.
+    const std::string often = "iil .,0123 ";
     for (const Case& c : cases)
         for (double height : {-9.0, -13.4, -42.0, -83.25, 20.0}) {
             LogFont description;
@@ -191,13 +192,33 @@ TEST(FontTextExtent, TheByteTableDrawsTheGlyphsShapingGives) {
                                               << GlyphsText(shaped);
             }
         }
-    LogFont fallback;
-    fallback.FaceName = "MS Sans Serif";
-    fallback.Height = -16;
-    const HFONT font = Font::Create(fallback);
-    EXPECT_FALSE(font->impl().TabledRun("file", QPointF()).has_value())
-        << "the fallback face joins f and i";
-    EXPECT_TRUE(font->impl().TabledRun("fold", QPointF()).has_value());
+}
+
+// A text is drawn as it is measured, each character its own glyph at its
+// advance: the fallback face's ligatures ("fi", "fl", "ff"), narrower than
+// the letters they join, would end a right-aligned text short of its place
+// and leave a gap before the text that follows.
+TEST(FontTextExtent, NoLigatureJoinsCharactersOfAMeasuredText) {
+    for (const bool bold : {false, true}) {
+        LogFont description;
+        description.FaceName = "MS Sans Serif";
+        description.ExactHeight = -16.4;
+        description.Height = -16;
+        description.Weight = bold ? FW_BOLD : FW_NORMAL;
+        const HFONT font = Font::Create(description);
+        const Font::Impl& qt = font->impl();
+        const std::string text = "office floor";
+        const std::vector<PlacedGlyph> glyphs = Glyphs(qt.PlaceBytes(text, QPointF(0, 0)));
+        ASSERT_EQ(glyphs.size(), text.size()) << "bold " << bold;
+        double along = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(glyphs[i].Place.x(), Round(along)) << "bold " << bold << " at " << i;
+            along += font->ExactTextWidth(text.substr(i, 1));
+            EXPECT_EQ(glyphs[i].Index,
+                      Glyphs(qt.Place(qt.Decode(text.substr(i, 1)), QPointF()))[0].Index);
+        }
+        EXPECT_DOUBLE_EQ(along, font->ExactTextWidth(text));
+    }
 }
 
 } // namespace
