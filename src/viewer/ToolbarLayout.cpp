@@ -151,12 +151,14 @@ int ToolbarLayout::Arrange(int width, bool apply) const {
         rowEmpty = false;
         first = end;
     }
-    if (apply)
-        for (size_t i = 0; i < controls_.size(); ++i)
+    if (apply) {
+        for (size_t i = 0; i < controls_.size(); ++i) {
             if (QWidget* widget = controls_[i].Item->widget())
                 widget->setGeometry(places[i]);
             else
                 controls_[i].Item->setGeometry(places[i]);
+        }
+    }
     return rowTop + rowHeight + top;
 }
 
