@@ -627,6 +627,19 @@ struct RasterDeviceContext::Impl {
         painter.drawPath(lines);
     }
 
+    // A wide pen the screen would draw one pixel wide is finer than a
+    // screen pixel on a finer device, and a viewer showing the page at
+    // screen resolution or coarser spreads it over two pixels too faint to
+    // read. Its centre line goes in as a hairline as well: at least one
+    // pixel however the page is shown, as on the screen, and on the device
+    // itself within the pixels the pen covers.
+    void ThinPenHairline(const QPainterPath& deviceCentre, double deviceWidth) {
+        const double onePixelWide = 1.5 * std::max(DpiX, DpiY) / kScreenDpi;
+        if (deviceWidth <= 1 || deviceWidth >= onePixelWide)
+            return;
+        Hairlines(deviceCentre, *SteadyColour(State.Rop2, State.Pen.Color));
+    }
+
     // A one-pixel pen's runs: the ink in the pen's colour, and the gaps in
     // the background colour when it is opaque.
     void PenRuns(CosmeticRuns& runs) {
@@ -705,9 +718,10 @@ struct RasterDeviceContext::Impl {
             path.lineTo(QtPoint(points[i].first + 0.5, points[i].second + 0.5));
         if (closed)
             path.closeSubpath();
-        if (paths)
+        if (paths) {
             PenPath(WideOutline(path));
-        else
+            ThinPenHairline(path, PenWidth());
+        } else
             StrokeWide(path, QTransform());
     }
 
@@ -833,19 +847,20 @@ struct RasterDeviceContext::Impl {
                           int64_t cornerWidth, int64_t cornerHeight, const RasterShape& outer,
                           const RasterShape& inner) {
         BrushPath((Cosmetic() ? inner : outer).Path(), State.Brush, State.Rop2);
-        if (!Cosmetic() && kind == RasterShape::kRectangle) {
-            PenPath(Frame(outer.Box(), inner.Box()));
-            return;
-        }
         if (!Cosmetic()) {
-            QPainterPath outline = outer.Path();
-            outline.addPath(inner.Path());
-            outline.setFillRule(Qt::OddEvenFill);
-            PenPath(outline);
+            if (kind == RasterShape::kRectangle) {
+                PenPath(Frame(outer.Box(), inner.Box()));
+            } else {
+                QPainterPath outline = outer.Path();
+                outline.addPath(inner.Path());
+                outline.setFillRule(Qt::OddEvenFill);
+                PenPath(outline);
+            }
+            ThinPenHairline(ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight), PenWidth());
             return;
         }
         if (kind != RasterShape::kRectangle) {
-            CosmeticPath(CurveCentre(kind, l, t, r, b, cornerWidth, cornerHeight), true);
+            CosmeticPath(ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight), true);
             return;
         }
         CosmeticRuns runs;
@@ -859,12 +874,14 @@ struct RasterDeviceContext::Impl {
         PenRuns(runs);
     }
 
-    // The line through the pixel centres of a curved shape's rim.
-    static QPainterPath CurveCentre(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r,
+    // The line through the pixel centres of a shape's rim.
+    static QPainterPath ShapeCentre(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r,
                                     int64_t b, int64_t cornerWidth, int64_t cornerHeight) {
         QPainterPath path;
         QRectF box = QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5);
-        if (kind == RasterShape::kEllipse)
+        if (kind == RasterShape::kRectangle)
+            path.addRect(box);
+        else if (kind == RasterShape::kEllipse)
             path.addEllipse(box);
         else
             path.addRoundedRect(box, cornerWidth / 2.0, cornerHeight / 2.0);
@@ -876,7 +893,7 @@ struct RasterDeviceContext::Impl {
                                int64_t cornerWidth, int64_t cornerHeight,
                                const RasterCoverage& solid) {
         RasterCoverage dashed =
-            CosmeticCoverage(CurveCentre(kind, l, t, r, b, cornerWidth, cornerHeight), true);
+            CosmeticCoverage(ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight), true);
         dashed.Intersect(solid);
         return dashed;
     }
@@ -992,8 +1009,11 @@ struct RasterDeviceContext::Impl {
     void OutlinePaths(const QPainterPath& centre, const QTransform& world, bool closed) {
         if (PenWidth() == 1)
             CosmeticPath(world.map(centre), closed);
-        else if (PenWidth() > 1)
+        else if (PenWidth() > 1) {
             PenPath(world.map(WideOutline(centre)));
+            ThinPenHairline(world.map(centre),
+                            PenWidth() * std::sqrt(std::abs(world.determinant())));
+        }
     }
 
     // Arc, Chord and Pie: the arc runs from the radial through (x3, y3) to
@@ -1127,7 +1147,9 @@ struct RasterDeviceContext::Impl {
                 walkOutlines(StepBox(fillPath.boundingRect(), PenWidth() + 1.0), RunsSink{runs});
                 PenRuns(runs);
             } else if (PenWidth() > 1) {
-                PenPath(WideOutline(centreOf()));
+                const QPainterPath centre = centreOf();
+                PenPath(WideOutline(centre));
+                ThinPenHairline(centre, PenWidth());
             }
             return;
         }

@@ -59,51 +59,98 @@ uint32_t& VectorPageSurface::Pixel(int x, int y) {
 void VectorPageSurface::EndStep() {
     if (bandRows_ > 0)
         FlushBand();
+    FillCollected();
     bandRows_ = 0;
     band_.clear();
     step_ = QRect();
 }
 
-void VectorPageSurface::FillRuns(QRgb colour) {
-    // Runs of the colour on each row; a run that repeats the one above it
-    // grows that rectangle instead of starting another. The rectangles are
-    // filled at once, as one path.
+size_t VectorPageSurface::RimPixels(int row, int start, int end) const {
     const int width = step_.width();
-    std::map<std::pair<int, int>, QRect> open;
-    std::vector<QRectF> rects;
-    auto close = [&](const QRect& rect) { rects.push_back(rect.translated(printable_.topLeft())); };
-    for (int row = 0; row < bandRows_; ++row) {
-        std::map<std::pair<int, int>, QRect> next;
-        const uint32_t* line = band_.data() + static_cast<size_t>(row) * width;
-        for (int x = 0; x < width;) {
-            if (!Written(line[x]) || (line[x] | 0xFF000000u) != colour) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < width && Written(line[x]) && (line[x] | 0xFF000000u) == colour)
-                ++x;
-            const std::pair<int, int> key{start, x};
-            const int y = bandTop_ + row;
-            auto above = open.find(key);
-            if (above != open.end()) {
-                QRect grown = above->second;
-                grown.setBottom(y);
-                next.emplace(key, grown);
-                open.erase(above);
-            } else {
-                next.emplace(key, QRect(step_.left() + start, y, x - start, 1));
-            }
-        }
-        for (const auto& [key, rect] : open)
-            close(rect);
-        open = std::move(next);
+    const uint32_t* line = band_.data() + static_cast<size_t>(row) * width;
+    const uint32_t* above = row > 0 ? line - width : nullptr;
+    const uint32_t* below = row + 1 < bandRows_ ? line + width : nullptr;
+    size_t rim = 0;
+    for (int x = start; x < end; ++x) {
+        const bool beside = (x == start && (x == 0 || !Written(line[x - 1]))) ||
+                            (x + 1 == end && (end == width || !Written(line[end])));
+        if (beside || (above && !Written(above[x])) || (below && !Written(below[x])))
+            ++rim;
     }
-    for (const auto& [key, rect] : open)
-        close(rect);
+    return rim;
+}
+
+void VectorPageSurface::CollectRuns() {
+    // Runs of a colour on each row; a run that repeats the one above it,
+    // in this band or the one before, grows that rectangle instead of
+    // starting another.
+    const int width = step_.width();
+    for (auto& [colour, runs] : runs_) {
+        for (int row = 0; row < bandRows_; ++row) {
+            std::map<std::pair<int, int>, QRect> next;
+            const uint32_t* line = band_.data() + static_cast<size_t>(row) * width;
+            const int y = bandTop_ + row;
+            for (int x = 0; x < width;) {
+                if (!Written(line[x]) || (line[x] | 0xFF000000u) != colour) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < width && Written(line[x]) && (line[x] | 0xFF000000u) == colour)
+                    ++x;
+                runs.Rim += RimPixels(row, start, x);
+                const std::pair<int, int> key{start, x};
+                auto above = runs.Open.find(key);
+                if (above != runs.Open.end() && above->second.bottom() == y - 1) {
+                    QRect grown = above->second;
+                    grown.setBottom(y);
+                    next.emplace(key, grown);
+                    runs.Open.erase(above);
+                } else {
+                    next.emplace(key, QRect(step_.left() + start, y, x - start, 1));
+                }
+            }
+            for (const auto& [key, rect] : runs.Open)
+                runs.Done.push_back(rect.translated(printable_.topLeft()));
+            runs.Open = std::move(next);
+        }
+    }
+}
+
+void VectorPageSurface::FillCollected() {
+    if (runs_.empty())
+        return;
+    // Each colour is filled over its own pixels and those of every colour
+    // filled after it, the colours of most of the rim first: where two
+    // colours meet inside a pixel of a viewer showing the page coarser than
+    // the device, the pixel is a mix of the two, never of paper showing
+    // through between them, and along the rim the colours beneath are
+    // mostly the rim's own. One fill per colour for the whole step, bands
+    // and all, leaves no seam between bands either. On the device itself
+    // every pixel ends in its own colour.
+    std::vector<std::pair<uint32_t, ColourRuns*>> order;
+    for (auto& [colour, runs] : runs_) {
+        for (const auto& [key, rect] : runs.Open)
+            runs.Done.push_back(rect.translated(printable_.topLeft()));
+        runs.Open.clear();
+        order.emplace_back(colour, &runs);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.second->Rim > b.second->Rim; });
+    std::vector<std::vector<QRectF>> areas(order.size());
+    std::vector<QRectF> after;
+    for (size_t k = order.size(); k-- > 0;) {
+        after.insert(after.end(), order[k].second->Done.begin(), order[k].second->Done.end());
+        areas[k] = after;
+    }
+    painter_.resetTransform();
+    ClipTo(printable_);
     painter_.setPen(Qt::NoPen);
-    painter_.setBrush(QColor::fromRgb(colour));
-    painter_.drawRects(rects.data(), static_cast<int>(rects.size()));
+    for (size_t k = 0; k < order.size(); ++k) {
+        painter_.setBrush(QColor::fromRgb(order[k].first));
+        painter_.drawRects(areas[k].data(), static_cast<int>(areas[k].size()));
+    }
+    runs_.clear();
 }
 
 void VectorPageSurface::FlushBand() {
@@ -116,16 +163,29 @@ void VectorPageSurface::FlushBand() {
         }
     if (colours.empty())
         return;
+    std::set<uint32_t> stepColours = colours;
+    for (const auto& [colour, runs] : runs_)
+        stepColours.insert(colour);
+    if (stepColours.size() <= kMaxFilledColours) {
+        for (uint32_t colour : colours)
+            runs_[colour];
+        CollectRuns();
+        return;
+    }
+    // A band of many colours goes to the page as an image; what the step
+    // collected before it is filled first, so no rectangle grows past it.
+    FillCollected();
+    if (colours.size() <= kMaxFilledColours) {
+        for (uint32_t colour : colours)
+            runs_[colour];
+        CollectRuns();
+        return;
+    }
     // Text and transformed images leave the painter translated to the
     // printable area and clipped: bands are placed from the paper's corner.
     // The band lies inside the printable area, which is clip enough.
     painter_.resetTransform();
     ClipTo(printable_);
-    if (colours.size() <= kMaxFilledColours) {
-        for (uint32_t colour : colours)
-            FillRuns(colour);
-        return;
-    }
     // Unwritten pixels have no alpha and leave the page as it is, through
     // the image's mask or, where masks are not allowed, a clip.
     const bool whole = std::all_of(band_.begin(), band_.end(), Written);

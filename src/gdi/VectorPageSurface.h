@@ -16,6 +16,7 @@
 #include <QTransform>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -68,7 +69,12 @@ public:
 private:
     void StartBand(int top);
     void FlushBand();
-    void FillRuns(QRgb colour);
+    // The band's runs of each colour added to the step's rectangles.
+    void CollectRuns();
+    // How many pixels of a run of the band's row lie beside an unwritten one.
+    size_t RimPixels(int row, int start, int end) const;
+    // The step's rectangles filled, one fill per colour.
+    void FillCollected();
     // Clips the painter to the rectangle alone (paper pixels), unless it is.
     void ClipTo(const QRect& rect);
     // The band's written pixels as rectangles on the page.
@@ -83,6 +89,15 @@ private:
     int bandRows_ = 0;
     std::vector<uint32_t> band_;
     uint32_t discard_ = 0;
+    // A colour's rectangles in the step: those still growing downwards,
+    // keyed by their columns, and those done.
+    struct ColourRuns {
+        std::map<std::pair<int, int>, QRect> Open;
+        std::vector<QRectF> Done;
+        // Pixels beside an unwritten one: the colour's share of the rim.
+        size_t Rim = 0;
+    };
+    std::map<uint32_t, ColourRuns> runs_;
     // The rectangle the painter is clipped to alone, when that is known.
     std::optional<QRect> clip_;
 };

@@ -270,12 +270,10 @@ std::string ReportFile(const Compared& report, const ScratchDir& scratch) {
                                : scratch.Write(report.Name + ".rpt", report.File);
 }
 
-// Not yet run: both comparisons pass with shapes drawn on PDF pages as
-// runs of pixels; since shapes go into the PDF as vector paths, a one-pixel
-// pen is 1/600 in wide there and rasterises at 96 dpi too faint to count as
-// ink (the pages report's box, the every-command chord's straight edge), and
-// a few curve pixels differ. Enable once hairlines show as they print.
-TEST(PaperEqualsScreen, DISABLED_PdfPagesLookAsThePreviewShowsThem) {
+// Pens finer than a screen pixel on paper (a metafile's frame, a chord's
+// edge) must still show as lines, and bitmaps' colours meet without paper
+// showing through between them or between bands.
+TEST(PaperEqualsScreen, PdfPagesLookAsThePreviewShowsThem) {
     ScratchDir scratch;
     for (const Compared& report : Reports()) {
         const std::string file = ReportFile(report, scratch);
@@ -289,7 +287,7 @@ TEST(PaperEqualsScreen, DISABLED_PdfPagesLookAsThePreviewShowsThem) {
 // What a print job delivers to a printer whose paper has 0.25-in unprintable
 // edges, as the printer kept it: the page sits on the paper where the
 // preview shows it.
-TEST(PaperEqualsScreen, DISABLED_PrintedPagesLookAsThePreviewShowsThem) {
+TEST(PaperEqualsScreen, PrintedPagesLookAsThePreviewShowsThem) {
     std::unique_ptr<CupsTestServer> server;
     StartCupsServer(server);
     if (IsSkipped() || HasFatalFailure())
