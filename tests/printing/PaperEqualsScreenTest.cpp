@@ -1,4 +1,5 @@
 #include "fixture/SampleReports.h"
+#include "fixture/TextArchive.h"
 #include "printing/CupsTestServer.h"
 #include "printing/PdfContent.h"
 #include "printing/PrintingFixture.h"
@@ -61,6 +62,10 @@ std::vector<Compared> Reports() {
         {"pages",
          MultiPageReport({.Pages = 3, .LandscapeAfterPage = 2, .TurnedRecords = true}),
          {}});
+    // Text reports as archives hold them: ledgers and listings.
+    reports.push_back({"ledger", fixture::LedgerReport(1), {}});
+    reports.push_back({"listing", fixture::ListingReport(1), {}});
+    reports.push_back({"empty", fixture::EmptyPagesReport(2018, 1), {}});
     return reports;
 }
 
