@@ -971,15 +971,15 @@ struct RasterDeviceContext::Impl {
             return path;
         };
         QTransform world = World();
-        QPainterPath fillPath = shapePath(QtRect(l, t, r, b), 0.5);
-        QPainterPath centre = shapePath(QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5), 0);
-        if (ShapeAsPaths(world.mapRect(fillPath.boundingRect()))) {
-            BrushPath(InsidePen(world.map(fillPath), world.map(centre)), State.Brush, State.Rop2);
+        QPainterPath centre = shapePath(CentreBox(l, t, r, b, world), 0);
+        QPainterPath fillPath = BrushArea(shapePath(QtRect(l, t, r, b), 0.5), centre, world);
+        if (ShapeAsPaths(fillPath.boundingRect())) {
+            BrushPath(InsidePen(fillPath, world.map(centre)), State.Brush, State.Rop2);
             OutlinePaths(centre, world, true);
             return;
         }
-        RasterCoverage interior = CoverageFor(world.mapRect(fillPath.boundingRect()), 1);
-        interior.FillPath(fillPath, world);
+        RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
+        interior.FillPath(fillPath, QTransform());
         if (PenWidth() == 0) {
             PaintBrush(interior, State.Brush, true);
             return;
@@ -989,6 +989,40 @@ struct RasterDeviceContext::Impl {
         interior.Subtract(outline);
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
+    }
+
+    // The box (l, t, r, b) the pen's line of a shape runs along: through the
+    // centres of the device pixels at its edges, half a device pixel in from
+    // each side however the world transform scales it.
+    static QRectF CentreBox(int64_t l, int64_t t, int64_t r, int64_t b, const QTransform& world) {
+        const double alongX = std::hypot(world.m11(), world.m12());
+        const double alongY = std::hypot(world.m21(), world.m22());
+        const double insetX = alongX > 0 ? 0.5 / alongX : 0.5;
+        const double insetY = alongY > 0 ? 0.5 / alongY : 0.5;
+        return QtRect(l + insetX, t + insetY, r - insetX, b - insetY);
+    }
+
+    // The brush's area of a shape, in device pixels: behind a pen up to the
+    // pen's line and never past it. A one-pixel pen's line is walked from
+    // pixel to pixel, the pixel of each corner of the path's polygon to the
+    // next, and strays up to half a pixel from the path: its brush fills the
+    // polygon through those pixels' centres, all of which lies inside the
+    // walk.
+    QPainterPath BrushArea(const QPainterPath& withoutPen, const QPainterPath& centre,
+                           const QTransform& world) const {
+        if (PenWidth() == 0)
+            return world.map(withoutPen);
+        if (!Cosmetic())
+            return world.map(centre);
+        QPainterPath area;
+        for (const QPolygonF& polygon : world.map(centre).toSubpathPolygons()) {
+            QPolygonF walked;
+            for (const QPointF& p : polygon)
+                walked << QPointF(std::floor(p.x()) + 0.5, std::floor(p.y()) + 0.5);
+            area.addPolygon(walked);
+            area.closeSubpath();
+        }
+        return area;
     }
 
     // The brush's area of a shape with a one-pixel pen: inside the pen's
@@ -1055,14 +1089,14 @@ struct RasterDeviceContext::Impl {
             return path;
         };
         QTransform world = World();
-        QPainterPath centre = build(QtRect(l + 0.5, t + 0.5, r - 0.5, b - 0.5),
-                                    kind != ArcKind::kArc, kind == ArcKind::kPie);
+        QPainterPath centre =
+            build(CentreBox(l, t, r, b, world), kind != ArcKind::kArc, kind == ArcKind::kPie);
+        auto area = [&] {
+            return BrushArea(build(QtRect(l, t, r, b), true, kind == ArcKind::kPie), centre, world);
+        };
         if (ShapeAsPaths(world.mapRect(QtRect(l, t, r, b)))) {
             if (kind != ArcKind::kArc)
-                BrushPath(
-                    InsidePen(world.map(build(QtRect(l, t, r, b), true, kind == ArcKind::kPie)),
-                              world.map(centre)),
-                    State.Brush, State.Rop2);
+                BrushPath(InsidePen(area(), world.map(centre)), State.Brush, State.Rop2);
             OutlinePaths(centre, world, kind != ArcKind::kArc);
             return;
         }
@@ -1072,9 +1106,9 @@ struct RasterDeviceContext::Impl {
         else if (PenWidth() > 1)
             outline = WideCoverage(centre, world);
         if (kind != ArcKind::kArc) {
-            QPainterPath fillPath = build(QtRect(l, t, r, b), true, kind == ArcKind::kPie);
-            RasterCoverage interior = CoverageFor(world.mapRect(fillPath.boundingRect()), 1);
-            interior.FillPath(fillPath, world);
+            QPainterPath fillPath = area();
+            RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
+            interior.FillPath(fillPath, QTransform());
             interior.Subtract(outline);
             PaintBrush(interior, State.Brush, true);
         }

@@ -507,6 +507,48 @@ TEST(RasterDeviceContext, EllipseFitsItsBoxSymmetricallyWithAThinOutline) {
                                        "...........\n");
 }
 
+// Behind a one-pixel pen the brush reaches the pen's line and never past
+// it: no pixel of the brush touches one outside the shape. Chords and pies
+// at angles where the line strays from the exact curve, and shapes drawn
+// through a world transform, as metafiles draw them.
+TEST(RasterDeviceContext, TheBrushNeverShowsPastAOnePixelOutline) {
+    struct Case {
+        const char* Name;
+        XForm Transform;
+        std::function<void(RasterDeviceContext&)> Draw;
+    };
+    const XForm identity{};
+    const XForm scaled{1.37, 0, 0, 0.83, 3, 4};
+    const Case cases[] = {
+        {"chord", identity, [](auto& dc) { dc.Chord(5, 5, 67, 45, 5, 17, 67, 29); }},
+        {"pie", identity, [](auto& dc) { dc.Pie(5, 5, 80, 62, 80, 12, 5, 36); }},
+        {"transformed chord", scaled, [](auto& dc) { dc.Chord(2, 2, 50, 60, 2, 20, 50, 45); }},
+        {"transformed pie", scaled, [](auto& dc) { dc.Pie(2, 2, 55, 70, 55, 9, 2, 40); }},
+        {"transformed ellipse", scaled, [](auto& dc) { dc.Ellipse(2, 2, 61, 53); }},
+        {"transformed rectangle", scaled, [](auto& dc) { dc.Rectangle(2, 2, 61, 53); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dib dib(100, 100);
+        RasterDeviceContext dc(dib, 96, 96);
+        dc.SetWorldTransform(c.Transform);
+        dc.SelectBrush(LogBrush{bsSolid, RGB(255, 0, 0), nullptr});
+        c.Draw(dc);
+        int brush = 0, leaks = 0;
+        for (int y = 1; y < 99; ++y)
+            for (int x = 1; x < 99; ++x) {
+                if (dib.At(x, y) != kRed)
+                    continue;
+                ++brush;
+                if (dib.At(x - 1, y) == kWhite || dib.At(x + 1, y) == kWhite ||
+                    dib.At(x, y - 1) == kWhite || dib.At(x, y + 1) == kWhite)
+                    ++leaks;
+            }
+        EXPECT_GT(brush, 500);
+        EXPECT_EQ(leaks, 0);
+    }
+}
+
 TEST(RasterDeviceContext, DashedLinesFillTheirGapsOnlyWithAnOpaqueBackground) {
     Dib dib(40, 2);
     RasterDeviceContext dc(dib, 96, 96);
