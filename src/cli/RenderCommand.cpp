@@ -216,14 +216,19 @@ int RunRender(std::span<const std::string_view> args, std::FILE* out) {
     int32_t last = o.pages.Last == 0 ? preview.TotalPages : o.pages.Last;
     for (int32_t page = o.pages.First; page <= last; ++page) {
         preview.PrintPage(page);
+        // Past the end of the chain the preview shows the last page: a
+        // range that runs past it ends there, the last page written once.
+        const bool pastTheEnd = preview.CurrentPage < page;
+        if (pastTheEnd && page > o.pages.First)
+            break;
         std::string name = OutputName(o.output, preview.CurrentPage);
         const Dib& pixels = preview.PageBitmap()->Pixels();
         SaveImage(o.thumbnailSize > 0 ? ScaledToFit(pixels, preview.SheetArea(), o.thumbnailSize)
                                       : pixels,
                   name);
         std::fprintf(out, "%s\n", name.c_str());
-        if (preview.CurrentPage < page)
-            break; // past the end of the chain
+        if (pastTheEnd)
+            break;
     }
     preview.Finish();
     return 0;

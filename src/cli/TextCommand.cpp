@@ -49,6 +49,11 @@ int RunText(std::span<const std::string_view> args, std::FILE* out) {
     int32_t last = pages.Last == 0 ? extractor.TotalPages : pages.Last;
     for (int32_t page = pages.First; page <= last; ++page) {
         const std::vector<std::string> lines = extractor.PageText(page);
+        // Past the end of the chain the last page is read: a range that
+        // runs past it ends there, the last page listed once.
+        const bool pastTheEnd = extractor.CurrentPage < page;
+        if (pastTheEnd && page > pages.First)
+            break;
         if (jsonPages) {
             jsonPages->Page(extractor.PlacedTexts());
         } else if (layout) {
@@ -58,8 +63,8 @@ int RunText(std::span<const std::string_view> args, std::FILE* out) {
                 std::fprintf(out, "%s\n", line.c_str());
             std::fputc('\f', out);
         }
-        if (extractor.CurrentPage < page)
-            break; // past the end of the chain
+        if (pastTheEnd)
+            break;
     }
     if (jsonPages)
         jsonPages->Finish();

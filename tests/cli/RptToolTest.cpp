@@ -92,6 +92,10 @@ TEST_F(RptTool, TextListsEachPagesTextsEndedByAFormFeed) {
     const ProgramResult second = Rpt({"text", "-p", "2", report});
     ASSERT_EQ(second.Status, 0) << second.Err;
     EXPECT_EQ(second.Out, "Page 2 of the sample\n\f");
+    // A range past the chain's end stops at its last page, listed once.
+    const ProgramResult past = Rpt({"text", "-p", "2-9", report});
+    ASSERT_EQ(past.Status, 0) << past.Err;
+    EXPECT_EQ(past.Out, "Page 2 of the sample\n\fPage 3 of the sample\n\f");
 }
 
 TEST_F(RptTool, TextDecodesEachStringWithItsFontsCodePage) {
@@ -143,10 +147,14 @@ TEST_F(RptTool, RenderWritesThePageBitmapAsTheViewerShowsIt) {
         EXPECT_LT(image.width(), 836 / 2 + 10);
     }
 
-    // A page past the chain shows the nearest end, as the preview does.
+    // A page past the chain shows the nearest end, as the preview does; a
+    // range past it ends with the last page, written once.
     const std::string past = scratch_.Path("past%d.png");
     ASSERT_EQ(Rpt({"render", "-p", "9", report, past}).Status, 0);
     EXPECT_TRUE(QFile::exists(QString::fromStdString(scratch_.Path("past3.png"))));
+    const ProgramResult range = Rpt({"render", "-p", "2-9", report, past});
+    ASSERT_EQ(range.Status, 0) << range.Err;
+    EXPECT_EQ(range.Out, scratch_.Path("past2.png") + "\n" + scratch_.Path("past3.png") + "\n");
 }
 
 TEST_F(RptTool, ErrorsAreReportedWithTheSystemsMessageAndStatus) {
