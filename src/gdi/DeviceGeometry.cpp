@@ -3,6 +3,7 @@
 #include "base/Rounding.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace rpt {
 
@@ -11,12 +12,6 @@ namespace {
 int64_t FloorDiv(int64_t value, int64_t divisor) {
     const int64_t quotient = value / divisor;
     return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
-// The screen pixel that device pixel `v` lies in, at `dpi`; a device whose
-// pixel is a screen pixel to rounding keeps its own pixels.
-int64_t ScreenCoordinate(int64_t v, int32_t dpi) {
-    return ScreenPixel(dpi) == 1 ? v : FloorDiv(v * kScreenDpi, std::max(dpi, 1));
 }
 
 bool Every8th(int64_t v, int at) {
@@ -72,32 +67,73 @@ ShapeOutline FramedShapeOutline(int64_t l, int64_t t, int64_t r, int64_t b, int6
 }
 
 bool HatchCovers(TBrushStyle style, int64_t x, int64_t y, int32_t dpiX, int32_t dpiY) {
-    // Diagonals are measured across the device's own pixels, so they run
-    // smooth on paper rather than in steps of screen pixels.
-    const int32_t dpi = std::max(dpiX, dpiY);
-    const bool horizontal = Every8th(ScreenCoordinate(y, dpiY), 7);
-    const bool vertical = Every8th(ScreenCoordinate(x, dpiX), 7);
-    const bool forward = Every8th(ScreenCoordinate(x - y, dpi), 0);  // top left to bottom right
-    const bool backward = Every8th(ScreenCoordinate(x + y, dpi), 7); // bottom left to top right
-    switch (style) {
-    case bsHorizontal:
-        return horizontal;
-    case bsVertical:
-        return vertical;
-    case bsFDiagonal:
-        return forward;
-    case bsBDiagonal:
-        return backward;
-    case bsCross:
-        return horizontal || vertical;
-    case bsDiagCross:
-        return forward || backward;
-    default:
-        return true;
+    return HatchCell(style, dpiX, dpiY).Covers(x, y);
+}
+
+HatchCell::Axis::Axis(int32_t dpi) : Dpi(std::max(dpi, 1)), Own(ScreenPixel(dpi) == 1) {}
+
+int64_t HatchCell::Axis::Screen(int64_t v) const {
+    return Own ? v : FloorDiv(v * kScreenDpi, Dpi);
+}
+
+int32_t HatchCell::Axis::Period() const {
+    // Screen(v + p) is Screen(v) + 8k once p * 96 is a multiple of 8 * dpi.
+    return Own ? 8 : 8 * Dpi / std::gcd(8 * Dpi, kScreenDpi);
+}
+
+// Diagonals are measured across the device's own pixels, so they run smooth
+// on paper rather than in steps of screen pixels.
+HatchCell::HatchCell(TBrushStyle style, int32_t dpiX, int32_t dpiY)
+    : all_(style != bsHorizontal && style != bsVertical && style != bsFDiagonal &&
+           style != bsBDiagonal && style != bsCross && style != bsDiagCross),
+      horizontal_(style == bsHorizontal || style == bsCross),
+      vertical_(style == bsVertical || style == bsCross),
+      forward_(style == bsFDiagonal || style == bsDiagCross),
+      backward_(style == bsBDiagonal || style == bsDiagCross), x_(dpiX), y_(dpiY),
+      diagonal_(std::max(dpiX, dpiY)) {
+    if (horizontal_)
+        periodY_ = y_.Period();
+    if (vertical_)
+        periodX_ = x_.Period();
+    if (forward_ || backward_)
+        periodX_ = periodY_ = diagonal_.Period();
+    if (periodX_ > kMaxRowPeriod)
+        return;
+    for (int64_t c = 0; c < periodX_; ++c) {
+        const uint64_t bit = uint64_t{1} << c;
+        if (vertical_ && Every8th(x_.Screen(c), 7))
+            verticalColumns_ |= bit;
+        if (forward_ && Every8th(diagonal_.Screen(c), 0))
+            forwardColumns_ |= bit;
+        if (backward_ && Every8th(diagonal_.Screen(c), 7))
+            backwardColumns_ |= bit;
     }
 }
 
-DashWalker::DashWalker(TPenStyle style, int32_t dpi) : dpi_(std::max(dpi, 1)) {
+bool HatchCell::Covers(int64_t x, int64_t y) const {
+    return all_ || (horizontal_ && Every8th(y_.Screen(y), 7)) ||
+           (vertical_ && Every8th(x_.Screen(x), 7)) ||
+           (forward_ && Every8th(diagonal_.Screen(x - y), 0)) || // top left to bottom right
+           (backward_ && Every8th(diagonal_.Screen(x + y), 7));  // bottom left to top right
+}
+
+uint64_t HatchCell::RowColumns(int64_t y) const {
+    const int32_t period = periodX_;
+    const uint64_t every = period == 64 ? ~uint64_t{0} : (uint64_t{1} << period) - 1;
+    if (all_ || (horizontal_ && Every8th(y_.Screen(y), 7)))
+        return every;
+    uint64_t columns = verticalColumns_;
+    const int32_t turn = static_cast<int32_t>(((y % period) + period) % period);
+    if (turn == 0)
+        return columns | forwardColumns_ | backwardColumns_;
+    // Forward: column c of row y is column c - y of row 0; backward, c + y.
+    columns |= ((forwardColumns_ << turn) | (forwardColumns_ >> (period - turn))) & every;
+    columns |= ((backwardColumns_ >> turn) | (backwardColumns_ << (period - turn))) & every;
+    return columns;
+}
+
+DashWalker::DashWalker(TPenStyle style, int32_t dpi)
+    : dpi_(std::max(dpi, 1)), ownPixels_(ScreenPixel(dpi) == 1) {
     switch (style) {
     case psDash:
         cells_ = kDash, count_ = 2;
@@ -121,7 +157,10 @@ DashWalker::DashWalker(TPenStyle style, int32_t dpi) : dpi_(std::max(dpi, 1)) {
 bool DashWalker::Next() {
     if (!period_)
         return true;
-    int64_t along = ScreenCoordinate(step_++, dpi_) % period_;
+    // The screen pixel this device pixel lies in; a device whose pixel is a
+    // screen pixel to rounding keeps its own pixels.
+    const int64_t step = step_++;
+    int64_t along = (ownPixels_ ? step : FloorDiv(step * kScreenDpi, dpi_)) % period_;
     for (int i = 0; i < count_; ++i) {
         if (along < cells_[i])
             return i % 2 == 0;

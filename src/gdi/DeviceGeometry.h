@@ -59,6 +59,42 @@ ShapeOutline FramedShapeOutline(int64_t l, int64_t t, int64_t r, int64_t b, int6
 bool HatchCovers(TBrushStyle style, int64_t x, int64_t y, int32_t dpiX = kScreenDpi,
                  int32_t dpiY = kScreenDpi);
 
+// The same for many pixels of one style and resolution, worked out once: the
+// pattern repeats every PeriodX() device pixels across and PeriodY() down,
+// so a row's line is a set of columns of the period. A style that is no
+// hatch covers everything.
+class HatchCell {
+public:
+    // The widest period whose columns RowColumns gives.
+    static constexpr int32_t kMaxRowPeriod = 64;
+
+    HatchCell(TBrushStyle style, int32_t dpiX, int32_t dpiY);
+    bool Covers(int64_t x, int64_t y) const;
+    int32_t PeriodX() const { return periodX_; }
+    int32_t PeriodY() const { return periodY_; }
+    // Bit c set: the line covers (x, y) wherever x is c modulo PeriodX(),
+    // which is at most kMaxRowPeriod.
+    uint64_t RowColumns(int64_t y) const;
+
+private:
+    // One direction at a resolution: the screen pixel a device pixel lies in.
+    struct Axis {
+        explicit Axis(int32_t dpi);
+        int64_t Screen(int64_t v) const;
+        // After how many device pixels the cells of eight screen pixels repeat.
+        int32_t Period() const;
+        int32_t Dpi;
+        bool Own; // a device pixel is a screen pixel
+    };
+
+    bool all_, horizontal_, vertical_, forward_, backward_;
+    Axis x_, y_, diagonal_;
+    int32_t periodX_ = 1, periodY_ = 1;
+    // Within one period: the vertical line's columns, and the diagonals'
+    // columns in row 0 (each row turns them by one column).
+    uint64_t verticalColumns_ = 0, forwardColumns_ = 0, backwardColumns_ = 0;
+};
+
 // The dashes of a styled one-pixel pen, walked device pixel by device pixel
 // along a line: cells of screen pixels (18 on, 6 off for a dash), so a
 // dash is as long on paper as on the screen. A solid style is all ink.
@@ -74,6 +110,7 @@ private:
     int count_ = 0;
     int period_ = 0;
     int32_t dpi_ = kScreenDpi;
+    bool ownPixels_ = true;
     int64_t step_ = 0;
 };
 

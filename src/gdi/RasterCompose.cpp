@@ -1,6 +1,7 @@
 #include "gdi/RasterCompose.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace rpt {
@@ -59,63 +60,89 @@ int RunEnd(const uint8_t* inks, int i, int width) {
         [](uint8_t ink) { return ink == 0 || ink == kGap; });
 }
 
+// v modulo a positive period, in [0, period).
+int32_t Modulo(int64_t v, int32_t period) {
+    return static_cast<int32_t>(((v % period) + period) % period);
+}
+
 } // namespace
 
-CellComposer::Ops::Ops(const PixelOp (&ops)[8]) {
-    for (int c = 0; c < 8; ++c) {
-        Op[c] = ops[c];
-        Uniform = Uniform && ops[c] == ops[0];
-        if (!ops[c].Identity()) {
-            Active |= static_cast<uint8_t>(1u << c);
-            ++ActiveCount;
-        }
-    }
-    Identity = Active == 0;
+PixelComposer::PixelComposer(PixelOp ink, PixelOp gap) : ink_(ink), gap_(gap) {}
+
+PixelComposer::PixelComposer(const HatchCell& cell, int64_t originX, int64_t originY, PixelOp line,
+                             PixelOp off)
+    : ink_(line), gap_(off), cell_(cell), originX_(originX), originY_(originY),
+      period_(cell.PeriodX()) {}
+
+PixelComposer::RowOps PixelComposer::Row(int y) const {
+    if (!cell_)
+        return RowOps{{ink_, ink_}, true};
+    const uint64_t every = period_ == 64 ? ~uint64_t{0} : (uint64_t{1} << period_) - 1;
+    const uint64_t line = cell_->RowColumns(y - originY_);
+    if (line == every)
+        return RowOps{{ink_, ink_}, true};
+    if (line == 0)
+        return RowOps{{gap_, gap_}, true};
+    return RowOps{{ink_, gap_}, false, line};
 }
 
-void CellComposer::Ops::Apply(uint32_t* pixels, int from, int to) const {
-    if (Identity)
+void PixelComposer::ApplyUniform(const PixelOp& op, uint32_t* pixels, int from, int to) {
+    if (op.Identity())
         return;
-    if (Uniform) {
-        const PixelOp op = Op[0];
-        if (op.Constant())
-            std::fill(pixels + from, pixels + to, op.Flip);
-        else
-            for (int x = from; x < to; ++x)
-                pixels[x] = op(pixels[x]);
-        return;
-    }
-    // A transparent hatch draws on one or two columns of the eight: only
-    // those are visited.
-    if (ActiveCount <= 2) {
-        for (int c = 0; c < 8; ++c) {
-            if (!(Active & (1u << c)))
-                continue;
-            const PixelOp op = Op[c];
-            for (int x = from + ((c - from) & 7); x < to; x += 8)
-                pixels[x] = op(pixels[x]);
+    if (op.Constant())
+        std::fill(pixels + from, pixels + to, op.Flip);
+    else
+        for (int x = from; x < to; ++x)
+            pixels[x] = op(pixels[x]);
+}
+
+void PixelComposer::Apply(const RowOps& row, uint32_t* pixels, int from, int to) const {
+    if (row.Uniform)
+        return ApplyUniform(row.Ops[0], pixels, from, to);
+    const int32_t period = period_;
+    const uint64_t every = period == 64 ? ~uint64_t{0} : (uint64_t{1} << period) - 1;
+    // The columns each operation changes pixels in.
+    const uint64_t line = row.Ops[0].Identity() ? 0 : row.Line;
+    const uint64_t off = row.Ops[1].Identity() ? 0 : every & ~row.Line;
+    const int active = std::popcount(line) + std::popcount(off);
+    const int32_t first = Modulo(from - originX_, period);
+    // A transparent hatch draws on a few columns of the period: only those
+    // are visited.
+    if (active * 4 <= period) {
+        for (int which = 0; which < 2; ++which) {
+            const PixelOp op = row.Ops[which];
+            for (uint64_t columns = which == 0 ? line : off; columns; columns &= columns - 1) {
+                const int32_t column = std::countr_zero(columns);
+                for (int x = from + Modulo(column - first, period); x < to; x += period)
+                    pixels[x] = op(pixels[x]);
+            }
         }
         return;
     }
-    for (int x = from; x < to; ++x)
-        pixels[x] = Op[x & 7](pixels[x]);
+    int32_t column = first;
+    for (int x = from; x < to; ++x) {
+        pixels[x] = row.Ops[((row.Line >> column) & 1) ? 0 : 1](pixels[x]);
+        if (++column == period)
+            column = 0;
+    }
 }
 
-void CellComposer::Compose(const RasterCoverage& coverage, uint32_t* bitmap, int width) const {
+void PixelComposer::Compose(const RasterCoverage& coverage, uint32_t* bitmap, int width) const {
     const QRect& box = coverage.Box();
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        ComposeRow(rows_[byRow_ ? y & 7 : 0], coverage.Row(y), box.left(), box.width(),
-                   bitmap + static_cast<size_t>(y) * static_cast<size_t>(width));
-}
-
-void CellComposer::ComposeRow(const Row& row, const uint8_t* inks, int left, int width,
-                              uint32_t* pixels) const {
-    if (row.Ink.Identity && row.Gap.Identity)
-        return;
-    for (int i = NextInk(inks, 0, width); i < width; i = NextInk(inks, i, width)) {
-        const int end = RunEnd(inks, i, width);
-        (inks[i] == RasterCoverage::kGap ? row.Gap : row.Ink).Apply(pixels, left + i, left + end);
-        i = end;
+    const int left = box.left(), count = box.width();
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const RowOps row = Row(y);
+        // A hatch's gaps are its coverage like any other pixel.
+        const RowOps gaps = cell_ ? row : RowOps{{gap_, gap_}, true};
+        if (row.Uniform && row.Ops[0].Identity() && gaps.Uniform && gaps.Ops[0].Identity())
+            continue;
+        const uint8_t* inks = coverage.Row(y);
+        uint32_t* pixels = bitmap + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int i = NextInk(inks, 0, count); i < count; i = NextInk(inks, i, count)) {
+            const int end = RunEnd(inks, i, count);
+            Apply(inks[i] == RasterCoverage::kGap ? gaps : row, pixels, left + i, left + end);
+            i = end;
+        }
     }
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 // Compositing a coverage mask onto bitmap rows when each covered pixel's
-// operation depends only on its ink (line or gap of a styled line) and its
-// place in the eight-by-eight hatch cell: the pen, solid and hatched brushes.
-// The operations are worked out once for each row of the cell, and a row of
-// the mask is applied in runs: a fill, a plain loop, or only the columns a
-// transparent hatch draws on.
+// operation depends only on its ink (line or gap of a styled line) and, for
+// a hatched brush, on whether the hatch's line runs through it: the pen,
+// solid and hatched brushes. A row of the mask is applied in runs: a fill, a
+// plain loop, or only the columns a transparent hatch draws on.
+#include "gdi/DeviceGeometry.h"
 #include "gdi/RasterCoverage.h"
 #include "gdi/RasterOperations.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace rpt {
 
@@ -33,53 +33,41 @@ struct PixelOp {
     friend bool operator==(const PixelOp&, const PixelOp&) = default;
 };
 
-// The operations of one row of the hatch cell, by column (x & 7), for the
-// pixels of a line and for the gaps of a styled line.
-struct CellRowOps {
-    PixelOp Ink[8];
-    PixelOp Gap[8];
-};
-
-class CellComposer {
+class PixelComposer {
 public:
-    // rowOps(y, ink, gap) gives the operations of row y, asked once for each
-    // row of the cell the box holds; unless byRow, they are those of every
-    // row (the pen, a solid brush) and asked once.
-    template <typename RowOps>
-    CellComposer(const QRect& box, RowOps rowOps, bool byRow) : byRow_(byRow) {
-        const int rows = byRow ? std::min(8, box.height()) : 1;
-        for (int y = box.top(); y < box.top() + rows; ++y) {
-            CellRowOps ops;
-            rowOps(y, ops.Ink, ops.Gap);
-            rows_[byRow ? y & 7 : 0] = Row(ops);
-        }
-    }
+    // Every pixel of a line by `ink`, every pixel of a styled line's gap by
+    // `gap` (the pen); a brush's coverage has no gaps.
+    PixelComposer(PixelOp ink, PixelOp gap);
+    // A hatch: the pixels its line covers, (x - originX, y - originY) in the
+    // cell's terms, by `line`, the others by `off`. The cell's PeriodX() is
+    // at most HatchCell::kMaxRowPeriod.
+    PixelComposer(const HatchCell& cell, int64_t originX, int64_t originY, PixelOp line,
+                  PixelOp off);
+
     // Applies the operations to every pixel the coverage has, on a bitmap
     // of `width` pixels a row.
     void Compose(const RasterCoverage& coverage, uint32_t* bitmap, int width) const;
+    // Applies the line's operations to pixels [from, to) of row y, whose
+    // pixels start at `row`: a shape's row drawn straight from its extent.
+    void ComposeSpan(int y, int from, int to, uint32_t* row) const { Apply(Row(y), row, from, to); }
 
 private:
-    // The eight operations of one kind of ink, with what they have in common.
-    struct Ops {
-        PixelOp Op[8];
-        bool Uniform = true;  // all eight alike
-        bool Identity = true; // none changes a pixel
-        uint8_t Active = 0;   // bit c: column c changes pixels
-        int ActiveCount = 0;
-        Ops() = default;
-        explicit Ops(const PixelOp (&ops)[8]);
-        void Apply(uint32_t* pixels, int from, int to) const;
+    // The operations of one row: by column of the period (bit c of Line
+    // set: the first operation, else the second), or one for every pixel.
+    struct RowOps {
+        PixelOp Ops[2];
+        bool Uniform;
+        uint64_t Line = 0;
     };
-    struct Row {
-        Ops Ink, Gap;
-        Row() = default;
-        explicit Row(const CellRowOps& ops) : Ink(ops.Ink), Gap(ops.Gap) {}
-    };
-    void ComposeRow(const Row& row, const uint8_t* inks, int left, int width,
-                    uint32_t* pixels) const;
+    RowOps Row(int y) const;
+    // Applies the row's operations to pixels [from, to) of the row.
+    void Apply(const RowOps& row, uint32_t* pixels, int from, int to) const;
+    static void ApplyUniform(const PixelOp& op, uint32_t* pixels, int from, int to);
 
-    bool byRow_;
-    Row rows_[8];
+    PixelOp ink_, gap_; // a hatch's line and off operations
+    std::optional<HatchCell> cell_;
+    int64_t originX_ = 0, originY_ = 0;
+    int32_t period_ = 1;
 };
 
 } // namespace rpt

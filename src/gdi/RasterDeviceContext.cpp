@@ -319,30 +319,31 @@ struct RasterDeviceContext::Impl {
             Reduce(box);
     }
 
+    // A small shape's rows lie far apart in the bitmap and out of the cache:
+    // all of them are asked for at once instead of row after row.
+    void PrefetchRows(const QRect& box) const {
+        if (box.width() > 64 || box.height() > 64)
+            return;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            const uint32_t* row = Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
+            for (int x = box.left(); x <= box.right(); x += 16)
+                __builtin_prefetch(row + x, 1);
+            __builtin_prefetch(row + box.right(), 1);
+        }
+    }
+
     // Composite for the common case of a plain bitmap without a clip region,
     // where the pen and the solid and hatched brushes fix the operation of a
-    // pixel by its ink (line or gap) and its place in the eight-by-eight
-    // hatch cell. rowOps(y, ink, gap) fills the eight operations of each for
-    // row y, the same in every row unless byRow. Answers false, drawing
-    // nothing, where the general Composite must run.
-    template <typename RowOps>
-    bool CompositeBitmap(const RasterCoverage& coverage, RowOps rowOps, bool byRow = false) {
+    // pixel by its ink (line or gap) and whether a hatch's line runs there.
+    // Answers false, drawing nothing, where the general Composite must run.
+    bool CompositeBitmap(const RasterCoverage& coverage, const PixelComposer& composer) {
         if (!Bitmap || ClipMask)
             return false;
         if (coverage.Empty())
             return true;
         const QRect& box = coverage.Box();
-        // A small shape's rows lie far apart in the bitmap and out of the
-        // cache: all of them are asked for at once instead of row after row.
-        if (box.width() <= 64 && box.height() <= 64)
-            for (int y = box.top(); y <= box.bottom(); ++y) {
-                const uint32_t* row =
-                    Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
-                for (int x = box.left(); x <= box.right(); x += 16)
-                    __builtin_prefetch(row + x, 1);
-                __builtin_prefetch(row + box.right(), 1);
-            }
-        CellComposer(box, rowOps, byRow).Compose(coverage, Bitmap->Pixels.data(), Bitmap->Width);
+        PrefetchRows(box);
+        composer.Compose(coverage, Bitmap->Pixels.data(), Bitmap->Width);
         if (Monochrome)
             Reduce(box);
         return true;
@@ -395,6 +396,28 @@ struct RasterDeviceContext::Impl {
         return true;
     }
 
+    // The operations of a solid or hatched brush in the raster mode, pixel
+    // by pixel on the bitmap; nothing for a pattern, or a hatch whose cells
+    // are too wide for a row's columns to be worked out at once.
+    std::optional<PixelComposer> BrushComposer(const LogBrush& brush, int rop) const {
+        if (brush.Pattern || brush.Style == bsClear)
+            return std::nullopt;
+        // A solid brush is one colour everywhere: no lookup per pixel.
+        if (brush.Style == bsSolid) {
+            const PixelOp fill = PixelOp::Rop2(rop, ColorToPixel(brush.Color));
+            return PixelComposer(fill, fill);
+        }
+        // A hatch: the line colour where the cell's line runs, the background
+        // colour elsewhere when opaque.
+        const HatchCell cell(brush.Style, DpiX, DpiY);
+        if (cell.PeriodX() > HatchCell::kMaxRowPeriod)
+            return std::nullopt;
+        const PixelOp onLine = PixelOp::Rop2(rop, ColorToPixel(brush.Color));
+        const PixelOp offLine =
+            State.BkMode == OPAQUE ? PixelOp::Rop2(rop, ColorToPixel(State.BkColor)) : PixelOp{};
+        return PixelComposer(cell, BrushOriginX, BrushOriginY, onLine, offLine);
+    }
+
     void PaintBrush(const RasterCoverage& coverage, const LogBrush& brush, bool withRop) {
         if (!brush.Pattern && brush.Style == bsClear)
             return;
@@ -402,45 +425,24 @@ struct RasterDeviceContext::Impl {
         // A target that keeps no pixels has none to leave alone: nothing is drawn.
         if (!Bitmap && rop == R2_NOP)
             return;
-        // A solid brush is one colour everywhere: no lookup per pixel.
+        if (const std::optional<PixelComposer> composer = BrushComposer(brush, rop);
+            composer && CompositeBitmap(coverage, *composer))
+            return;
         if (!brush.Pattern && brush.Style == bsSolid) {
             const uint32_t colour = ColorToPixel(brush.Color);
-            const PixelOp fill = PixelOp::Rop2(rop, colour);
-            if (CompositeBitmap(coverage, [&](int, PixelOp* ink, PixelOp* gap) {
-                    std::fill_n(ink, 8, fill);
-                    std::fill_n(gap, 8, fill);
-                }))
-                return;
             Composite(coverage, [&](int, int, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
                 return ApplyRop2(rop, colour, dest);
             });
             return;
         }
-        // A hatch: the line colour where the cell's line runs, the background
-        // colour elsewhere when opaque.
-        if (!brush.Pattern && brush.Style != bsClear) {
-            const TBrushStyle style = brush.Style;
+        if (!brush.Pattern) {
+            const HatchCell cell(brush.Style, DpiX, DpiY);
             const uint32_t line = ColorToPixel(brush.Color);
             const uint32_t background = ColorToPixel(State.BkColor);
             const bool opaque = State.BkMode == OPAQUE;
-            const PixelOp onLine = PixelOp::Rop2(rop, line);
-            const PixelOp offLine = opaque ? PixelOp::Rop2(rop, background) : PixelOp{};
-            // The eight-pixel columns of the fast path are the hatch cell
-            // only where a device pixel is a screen pixel.
-            if (ScreenPixel(DpiX) == 1 && ScreenPixel(DpiY) == 1 && BrushOriginX == 0 &&
-                BrushOriginY == 0 &&
-                CompositeBitmap(
-                    coverage,
-                    [&](int y, PixelOp* ink, PixelOp* gap) {
-                        for (int column = 0; column < 8; ++column)
-                            ink[column] = gap[column] =
-                                HatchCovers(style, column, y) ? onLine : offLine;
-                    },
-                    true))
-                return;
             Composite(coverage,
                       [&](int x, int y, uint8_t, uint32_t dest) -> std::optional<uint32_t> {
-                          if (HatchCovers(style, x - BrushOriginX, y - BrushOriginY, DpiX, DpiY))
+                          if (cell.Covers(x - BrushOriginX, y - BrushOriginY))
                               return ApplyRop2(rop, line, dest);
                           if (opaque)
                               return ApplyRop2(rop, background, dest);
@@ -456,6 +458,15 @@ struct RasterDeviceContext::Impl {
         });
     }
 
+    // The pen's operations: its colour on the line, the background colour
+    // in a styled line's gaps when opaque.
+    PixelComposer PenComposer() const {
+        const int rop = State.Rop2;
+        return PixelComposer(
+            PixelOp::Rop2(rop, ColorToPixel(State.Pen.Color)),
+            State.BkMode == OPAQUE ? PixelOp::Rop2(rop, ColorToPixel(State.BkColor)) : PixelOp{});
+    }
+
     void PaintPen(const RasterCoverage& coverage) {
         uint32_t pen = ColorToPixel(State.Pen.Color);
         uint32_t gap = ColorToPixel(State.BkColor);
@@ -463,12 +474,7 @@ struct RasterDeviceContext::Impl {
         int rop = State.Rop2;
         if (!Bitmap && rop == R2_NOP)
             return;
-        const PixelOp line = PixelOp::Rop2(rop, pen);
-        const PixelOp space = opaque ? PixelOp::Rop2(rop, gap) : PixelOp{};
-        if (CompositeBitmap(coverage, [&](int, PixelOp* ink, PixelOp* gaps) {
-                std::fill_n(ink, 8, line);
-                std::fill_n(gaps, 8, space);
-            }))
+        if (CompositeBitmap(coverage, PenComposer()))
             return;
         Composite(coverage, [&](int, int, uint8_t ink, uint32_t dest) -> std::optional<uint32_t> {
             if (ink == RasterCoverage::kGap) {
@@ -805,6 +811,8 @@ struct RasterDeviceContext::Impl {
                 BrushPath(fill.Path(), State.Brush, State.Rop2);
                 return;
             }
+            if (FramedShapeOnBitmap(outerBox, fill, fill))
+                return;
             RasterCoverage interior =
                 CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
             SpanFill(interior, fill);
@@ -818,6 +826,8 @@ struct RasterDeviceContext::Impl {
             FramedShapePaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
             return;
         }
+        if (FramedShapeOnBitmap(outerBox, outer, inner))
+            return;
         RasterCoverage outline =
             CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
         RasterCoverage interior =
@@ -898,45 +908,42 @@ struct RasterDeviceContext::Impl {
         return dashed;
     }
 
-    void SpanFill(RasterCoverage& coverage, const RasterShape& shape) {
-        if (coverage.Empty())
-            return;
-        const QRect& box = coverage.Box();
+    // A shape's rows over a step's box as spans (y, x0, x1), x1 included:
+    // written into coverage masks, or straight onto the bitmap.
+    template <typename Interior>
+    static void FillSpans(const QRect& box, const RasterShape& shape, Interior&& interior) {
         for (int y = box.top(); y <= box.bottom(); ++y) {
             int64_t x0, x1;
             if (shape.Row(y, x0, x1))
-                coverage.Span(y, x0, x1);
+                interior(y, x0, x1);
         }
     }
 
     // A wide pen's outline, the outer shape less the inner one, and the
-    // interior, the inner shape; both coverages have the same box.
-    void SpanRing(RasterCoverage& outline, RasterCoverage& interior, const RasterShape& outer,
-                  const RasterShape& inner) {
-        if (outline.Empty())
-            return;
-        const QRect& box = outline.Box();
+    // interior, the inner shape.
+    template <typename Outline, typename Interior>
+    static void RingSpans(const QRect& box, const RasterShape& outer, const RasterShape& inner,
+                          Outline&& outline, Interior&& interior) {
         for (int y = box.top(); y <= box.bottom(); ++y) {
             int64_t a, b, c, d;
             const bool within = inner.Row(y, c, d);
             if (within)
-                interior.Span(y, c, d);
+                interior(y, c, d);
             if (!outer.Row(y, a, b))
                 continue;
             if (!within || d < a || c > b) {
-                outline.Span(y, a, b);
+                outline(y, a, b);
                 continue;
             }
-            outline.Span(y, a, c - 1);
-            outline.Span(y, d + 1, b);
+            outline(y, a, c - 1);
+            outline(y, d + 1, b);
         }
     }
 
     // The one-pixel rim of the shape, and what lies inside it.
-    void SpanOutline(RasterCoverage& outline, RasterCoverage& interior, const RasterShape& shape) {
-        if (outline.Empty())
-            return;
-        const QRect& box = outline.Box();
+    template <typename Outline, typename Interior>
+    static void OutlineSpans(const QRect& box, const RasterShape& shape, Outline&& outline,
+                             Interior&& interior) {
         for (int y = box.top(); y <= box.bottom(); ++y) {
             int64_t a, b;
             if (!shape.Row(y, a, b))
@@ -948,14 +955,72 @@ struct RasterDeviceContext::Impl {
                 int64_t in0 = std::max({a + 1, ua, da});
                 int64_t in1 = std::min({b - 1, ub, db});
                 if (in0 <= in1) {
-                    outline.Span(y, a, in0 - 1);
-                    outline.Span(y, in1 + 1, b);
-                    interior.Span(y, in0, in1);
+                    outline(y, a, in0 - 1);
+                    outline(y, in1 + 1, b);
+                    interior(y, in0, in1);
                     continue;
                 }
             }
-            outline.Span(y, a, b);
+            outline(y, a, b);
         }
+    }
+
+    static auto Into(RasterCoverage& coverage) {
+        return [&coverage](int64_t y, int64_t x0, int64_t x1) { coverage.Span(y, x0, x1); };
+    }
+    void SpanFill(RasterCoverage& coverage, const RasterShape& shape) {
+        FillSpans(coverage.Box(), shape, Into(coverage));
+    }
+    void SpanRing(RasterCoverage& outline, RasterCoverage& interior, const RasterShape& outer,
+                  const RasterShape& inner) {
+        RingSpans(outline.Box(), outer, inner, Into(outline), Into(interior));
+    }
+    void SpanOutline(RasterCoverage& outline, RasterCoverage& interior, const RasterShape& shape) {
+        OutlineSpans(outline.Box(), shape, Into(outline), Into(interior));
+    }
+
+    // A framed shape's brush and pen straight onto a plain bitmap, row by row
+    // from the shapes' extents, with no coverage masks between: where the
+    // pen and brush fix each pixel's operation and no clip region or
+    // monochrome reduction needs a mask. `inner` is used only with a pen
+    // wider than a pixel. False, drawing nothing, where masks must be made.
+    bool FramedShapeOnBitmap(const PixelBox& outerBox, const RasterShape& outer,
+                             const RasterShape& inner) {
+        if (!Bitmap || ClipMask || Monochrome)
+            return false;
+        const int64_t w = PenWidth();
+        if (w == 1 && Dashes().Styled())
+            return false;
+        const LogBrush& brush = State.Brush;
+        const bool noBrush = !brush.Pattern && brush.Style == bsClear;
+        const std::optional<PixelComposer> fill =
+            noBrush ? std::nullopt : BrushComposer(brush, State.Rop2);
+        if (!noBrush && !fill)
+            return false;
+        const QRect box = StepBox(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
+        if (box.isEmpty())
+            return true;
+        PrefetchRows(box);
+        const PixelComposer pen = PenComposer();
+        auto onto = [this, &box](const PixelComposer* composer) {
+            return [this, &box, composer](int64_t y, int64_t x0, int64_t x1) {
+                const int64_t from = std::max<int64_t>(x0, box.left());
+                const int64_t to = std::min<int64_t>(x1, box.right());
+                if (!composer || from > to)
+                    return;
+                composer->ComposeSpan(
+                    static_cast<int>(y), static_cast<int>(from), static_cast<int>(to) + 1,
+                    Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width);
+            };
+        };
+        const PixelComposer* interior = fill ? &*fill : nullptr;
+        if (w == 0)
+            FillSpans(box, outer, onto(interior));
+        else if (w == 1)
+            OutlineSpans(box, outer, onto(&pen), onto(interior));
+        else
+            RingSpans(box, outer, inner, onto(&pen), onto(interior));
+        return true;
     }
 
     void FramedShapeTransformed(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,

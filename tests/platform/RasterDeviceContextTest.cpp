@@ -1,5 +1,6 @@
 #include "gdi/RasterDeviceContext.h"
 #include "base/Rounding.h"
+#include "gdi/DeviceGeometry.h"
 #include "gdi/FontImpl.h"
 #include "gdi/RasterOperations.h"
 
@@ -241,6 +242,54 @@ TEST(RasterDeviceContext, HatchesAndDashesKeepTheirScreenSizeOnPaper) {
         dashes += paper.At(x, 1) == kBlack ? '#' : '.';
     EXPECT_EQ(dashes, std::string(113, '#') + std::string(37, '.') + std::string(113, '#') +
                           std::string(37, '.'));
+}
+
+// Hatches are drawn a row at a time from the cell's repeating columns; every
+// pixel is where HatchCovers puts the line, at any resolution (square or
+// not, cells of eight device pixels or of whole or fractional screen
+// pixels), from any brush origin, in a shape's interior and a filled area,
+// with a transparent or an opaque background, in the copy mode and XOR.
+TEST(RasterDeviceContext, HatchesLieWhereTheirCellsPutThemAtEveryResolution) {
+    const std::pair<int, int> resolutions[] = {{96, 96},   {120, 120}, {144, 144}, {192, 192},
+                                               {200, 200}, {300, 300}, {192, 96},  {600, 300}};
+    const TBrushStyle styles[] = {bsHorizontal, bsVertical, bsFDiagonal,
+                                  bsBDiagonal,  bsCross,    bsDiagCross};
+    constexpr uint32_t kBackground = 0xFF3366FFu;
+    const uint32_t red = ColorToPixel(RGB(255, 0, 0)), blue = ColorToPixel(RGB(0, 0, 255));
+    for (auto [dpiX, dpiY] : resolutions)
+        for (TBrushStyle style : styles)
+            for (int variant = 0; variant < 4; ++variant) {
+                const bool opaque = variant & 1, xorMode = variant & 2;
+                const int originX = variant * 3, originY = variant * 5;
+                Dib page(90, 80, kBackground);
+                RasterDeviceContext dc(page, dpiX, dpiY);
+                dc.SetBrushOrigin(originX, originY);
+                dc.SetBkMode(opaque ? OPAQUE : TRANSPARENT);
+                dc.SetBkColor(RGB(0, 0, 255));
+                dc.SetROP2(xorMode ? R2_XORPEN : R2_COPYPEN);
+                dc.SelectPen(LogPen{psClear, 1, clBlack});
+                dc.SelectBrush(LogBrush{style, RGB(255, 0, 0), nullptr});
+                dc.Rectangle(3, 4, 80, 70);
+                dc.FillRect(TRect{82, 0, 90, 80}, LogBrush{style, RGB(255, 0, 0), nullptr});
+                int wrong = 0;
+                for (int y = 0; y < page.Height; ++y)
+                    for (int x = 0; x < page.Width; ++x) {
+                        const bool shape = x >= 3 && x < 79 && y >= 4 && y < 69;
+                        const bool area = x >= 82;
+                        uint32_t expected = kBackground;
+                        if (shape || area) {
+                            const bool line =
+                                HatchCovers(style, x - originX, y - originY, dpiX, dpiY);
+                            const int rop = shape && xorMode ? R2_XORPEN : R2_COPYPEN;
+                            if (line || opaque)
+                                expected =
+                                    ApplyRop2(rop, line ? red : blue, kBackground) | 0xFF000000u;
+                        }
+                        wrong += page.At(x, y) != expected;
+                    }
+                EXPECT_EQ(wrong, 0) << dpiX << "x" << dpiY << " dpi, style " << int(style)
+                                    << ", variant " << variant;
+            }
 }
 
 TEST(RasterDeviceContext, SrcAndOfABitmapKeepsThePageUnderWhiteAndBlackensUnderBlack) {
