@@ -100,22 +100,34 @@ constexpr int64_t kReadAhead = 16 * 1024;
 // How much of a backward window lies after the position that was asked for.
 constexpr int64_t kBackwardSlack = 1024;
 
-EFOpenError OpenError(const std::string& fileName, int error) {
+EFOpenError OpenError(const std::string& fileName, const std::string& reason) {
     return EFOpenError("Cannot open file \"" + SystemTextInMessage(fileName) + "\". " +
-                       SystemTextInMessage(std::strerror(error)));
+                       SystemTextInMessage(reason));
+}
+EFOpenError OpenError(const std::string& fileName, int error) {
+    return OpenError(fileName, std::strerror(error));
 }
 } // namespace
 
 TFileStream::TFileStream(const std::string& fileName) {
-    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a named pipe waits for a writer, however
+    // long; a pipe or a device is refused below without a read.
+    fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         throw OpenError(fileName, errno);
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const bool stated = ::fstat(fd_, &st) == 0;
+    const int err = errno;
+    if (!stated || !S_ISREG(st.st_mode)) {
         ::close(fd_);
         fd_ = -1;
-        throw OpenError(fileName, err);
+        if (!stated)
+            throw OpenError(fileName, err);
+        if (S_ISDIR(st.st_mode))
+            throw OpenError(fileName, EISDIR);
+        // Reports are read back and forth along their page chains: only a
+        // file on disk can be.
+        throw OpenError(fileName, "Not a regular file");
     }
     // Cooperating writers take an exclusive lock; a shared one keeps them out.
     ::flock(fd_, LOCK_SH | LOCK_NB);

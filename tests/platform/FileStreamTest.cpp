@@ -7,7 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <future>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rpt {
 namespace {
@@ -79,6 +86,33 @@ TEST_F(FileStreamTest, ReadsStopAtTheEndAndReadBufferRaisesTheReadError) {
         EXPECT_EQ(e.Message(), "Stream read error");
     }
     EXPECT_THROW(TFileStream(path_ + ".missing"), EFOpenError);
+}
+
+// A named pipe among the reports (rpt grep *.rpt, the open dialog) is
+// refused at once: opening it used to wait for a writer for ever. Devices
+// and folders are refused too; none can be read back and forth.
+TEST_F(FileStreamTest, OnlyARegularFileOpens) {
+    const std::string pipe = QDir(dir_.path()).filePath("pipe.rpt").toStdString();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto opening = std::async(std::launch::async, [&] {
+        try {
+            TFileStream stream(pipe);
+        } catch (const EFOpenError& e) {
+            return e.Message();
+        }
+        return std::string("opened");
+    });
+    if (opening.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Lets the waiting open go, so the test ends.
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        opening.wait();
+        ::close(writer);
+        FAIL() << "opening a named pipe waits for a writer";
+    }
+    EXPECT_EQ(opening.get(), "Cannot open file \"" + pipe + "\". Not a regular file");
+    for (const std::string& other :
+         {std::string("/dev/null"), std::string(dir_.path().toStdString())})
+        EXPECT_THROW(TFileStream{other}, EFOpenError) << other;
 }
 
 } // namespace
