@@ -13,8 +13,8 @@
 namespace rpt {
 
 struct ByteGlyph {
-    // In 64ths of a pixel at the whole pixel size, as the shaper measures
-    // it, so that sums are exact.
+    // In 64ths of a pixel at the font's design size, as the shaper measures
+    // it there, so that sums are exact.
     int64_t Advance = 0;
     // How far the ink reaches past the start and short of the advance, in
     // pixels at the whole pixel size.

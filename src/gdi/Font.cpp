@@ -108,7 +108,7 @@ Font::Font(const LogFont& description) : description_(description) {
         font.setStretch(static_cast<int>(std::clamp<int64_t>(stretch, 1, 4000)));
     }
 
-    impl_ = std::make_unique<Impl>(font, em / whole);
+    impl_ = std::make_unique<Impl>(font, em);
     impl_->CharSet = description_.CharSet == DEFAULT_CHARSET ? static_cast<uint8_t>(ANSI_CHARSET)
                                                              : description_.CharSet;
     impl_->Symbols = symbols;

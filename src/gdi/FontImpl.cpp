@@ -3,6 +3,7 @@
 #include "base/Rounding.h"
 #include "base/TextCodec.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -26,12 +27,29 @@ QTextOption OneLine() {
     return option;
 }
 
+// Most outline faces are drawn on a grid of 2,048 units to the em: at this
+// size the font system's 64ths of a pixel hold their advances exactly, and
+// any other face's within a 131,072th of its em.
+constexpr int kDesignPixelSize = 2048;
+
+QFont AtDesignSize(const QFont& whole) {
+    QFont design = whole;
+    design.setPixelSize(kDesignPixelSize);
+    // A face drawn from bitmaps of a few sizes has no design size to scale
+    // from: it is measured as realised.
+    return QFontInfo(design).pixelSize() == kDesignPixelSize ? design : whole;
+}
+
 QString CharacterOfByte(const Font::Impl& font, uint8_t byte) {
     const char c = static_cast<char>(byte);
     return font.Decode(std::string_view(&c, 1));
 }
 
 } // namespace
+
+Font::Impl::Impl(const QFont& font, double em)
+    : Qt(font), Metrics(font), Em(em), Scale(em / font.pixelSize()), Design(AtDesignSize(font)),
+      DesignScale(em / Design.pixelSize()) {}
 
 QString Font::Impl::Decode(std::string_view bytes) const {
     return QString::fromStdString(DecodeUtf8(bytes));
@@ -68,7 +86,7 @@ void Font::Impl::ShareByteGlyphs() {
 
 const QRawFont& Font::Impl::OwnFace() const {
     if (!Own)
-        Own = QRawFont::fromFont(Qt);
+        Own = QRawFont::fromFont(Design);
     return *Own;
 }
 
@@ -123,7 +141,7 @@ Font::Impl::Shaped Font::Impl::Shape(const QString& text) const {
     Shaped shaped;
     if (text.isEmpty())
         return shaped;
-    QTextLayout layout(text, Qt);
+    QTextLayout layout(text, Design);
     layout.setTextOption(OneLine());
     layout.setCacheEnabled(false);
     layout.beginLayout();
@@ -162,7 +180,7 @@ Font::Impl::Shaped Font::Impl::Shape(const QString& text) const {
 }
 
 double Font::Impl::ExactWidth(const QString& text) const {
-    return Shape(text).Advance * Scale;
+    return Shape(text).Advance * DesignScale;
 }
 
 double Font::Impl::ExactWidth(std::string_view bytes) const {
@@ -177,8 +195,16 @@ int32_t Font::Impl::Width(std::string_view bytes) const {
 }
 
 QRawFont Font::Impl::AtExactSize(const QRawFont& font) const {
-    if (Scale == 1 || !font.isValid())
+    if (!font.isValid() || font.pixelSize() == Em)
         return font;
+    // At a whole size the own face is the one the font system keeps for
+    // the font, whose glyphs stay rendered from page to page, where the
+    // engine realises its fonts anew.
+    if (Scale == 1 && font == OwnFace()) {
+        if (!OwnAtWholeSize)
+            OwnAtWholeSize = QRawFont::fromFont(Qt);
+        return *OwnAtWholeSize;
+    }
     for (const auto& [shaped, exact] : ExactFonts)
         if (shaped == font)
             return exact;
@@ -187,7 +213,7 @@ QRawFont Font::Impl::AtExactSize(const QRawFont& font) const {
     if (ExactFonts.size() >= 16)
         ExactFonts.clear();
     QRawFont exact = font;
-    exact.setPixelSize(font.pixelSize() * Scale);
+    exact.setPixelSize(Em);
     ExactFonts.emplace_back(font, exact);
     return exact;
 }
@@ -197,8 +223,8 @@ std::vector<QGlyphRun> Font::Impl::Place(const QString& text, QPointF origin) co
     for (QGlyphRun& run : shaped.Runs) {
         QList<QPointF> positions = run.positions();
         for (QPointF& position : positions)
-            position = QPointF(Round(origin.x() + position.x() * Scale),
-                               Round(origin.y() + position.y() * Scale));
+            position = QPointF(Round(origin.x() + position.x() * DesignScale),
+                               Round(origin.y() + position.y() * DesignScale));
         run.setPositions(positions);
         run.setRawFont(AtExactSize(run.rawFont()));
         run.setUnderline(false);
@@ -228,8 +254,7 @@ std::optional<QGlyphRun> Font::Impl::TabledRun(std::string_view bytes, QPointF o
     for (const char byte : bytes) {
         const ByteGlyph& glyph = Bytes->Glyphs[static_cast<uint8_t>(byte)];
         indexes.push_back(glyph.Index);
-        positions.push_back(
-            QPointF(Round(origin.x() + static_cast<double>(along) / 64 * Scale), y));
+        positions.push_back(QPointF(Round(origin.x() + Pixels(along)), y));
         along += glyph.Advance;
     }
     QGlyphRun run;

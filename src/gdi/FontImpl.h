@@ -5,9 +5,13 @@
 // design advance scaled to the font's exact size in device pixels (a height
 // that is not a whole number of pixels stays fractional), rounded from the
 // accumulated exact position; the text's width is its exact width rounded.
-// So a line is as wide on a 96-dpi screen as on 600-dpi paper, and the width
-// layout measures (alignment, justification, tab cells, the next position)
-// is the width drawn.
+// Advances are measured at the design size, where the font system's 64ths
+// of a pixel hold the face's own units, and scaled down from there: measured
+// at the small size a screen uses, each advance would lose up to a 64th of a
+// pixel, a loss that grows along a line and that paper's large sizes do not
+// share. So a line is as wide on a 96-dpi screen as on 600-dpi paper, and
+// the width layout measures (alignment, justification, tab cells, the next
+// position) is the width drawn.
 //
 // A font is used on the thread that realised it.
 #include "gdi/ByteGlyphTable.h"
@@ -33,19 +37,26 @@ class QPainter;
 namespace rpt {
 
 struct Font::Impl {
-    // Shaped at a whole pixel size (the exact em rounded), drawn at the
-    // exact size.
+    // Realised at a whole pixel size (the exact em rounded) for its metrics
+    // and ink, drawn at the exact size.
     QFont Qt;
     QFontMetrics Metrics;
-    // The exact em in device pixels over the em Qt realises.
+    // The exact em in device pixels.
+    double Em = 1;
+    // The exact em over the em Qt realises.
     double Scale = 1;
+    // The same font at the design size, where text is shaped and measured.
+    QFont Design;
+    // The exact em over the design size.
+    double DesignScale = 1;
     TextMetric Text;
     // The character set its 8-bit text is decoded with.
     uint8_t CharSet = 0;
     // A symbol face decodes its text with its own characters instead.
     SymbolFace Symbols = SymbolFace::None;
 
-    Impl(const QFont& font, double scale) : Qt(font), Metrics(font), Scale(scale) {}
+    // The font realised at a whole pixel size, and its exact em.
+    Impl(const QFont& font, double em);
     QString Decode(std::string_view bytes) const;
     // The same characters in UTF-8.
     std::string DecodeUtf8(std::string_view bytes) const;
@@ -75,9 +86,9 @@ struct Font::Impl {
         int32_t Right = 0;
     };
     Ink InkOfByte(uint8_t byte) const;
-    // Device pixels at the exact size of advances in 64ths at the whole size.
+    // Device pixels at the exact size of advances in 64ths at the design size.
     double Pixels(int64_t sixtyFourths) const {
-        return static_cast<double>(sixtyFourths) / 64 * Scale;
+        return static_cast<double>(sixtyFourths) / 64 * DesignScale;
     }
     // The exact width of the bytes from the advance of each character, or
     // nothing where that may differ from measuring the decoded string as a
@@ -108,19 +119,21 @@ struct Font::Impl {
 
 private:
     struct Shaped {
-        std::vector<QGlyphRun> Runs; // at the whole pixel size, baseline at y 0
-        double Advance = 0;          // at the whole pixel size
+        std::vector<QGlyphRun> Runs; // at the design size, baseline at y 0
+        double Advance = 0;          // at the design size
     };
     Shaped Shape(const QString& text) const;
     // The run's font at the exact size (made once per font).
     QRawFont AtExactSize(const QRawFont& font) const;
-    // The face the font draws with, when a character has no fallback.
+    // The face the font draws with at the design size, when a character has
+    // no fallback.
     const QRawFont& OwnFace() const;
     const ByteGlyph* LearnGlyphOfByte(uint8_t byte) const;
     void DrawLines(QPainter& painter, QPointF origin, double width) const;
 
     std::shared_ptr<ByteGlyphTable> Bytes;
     mutable std::optional<QRawFont> Own;
+    mutable std::optional<QRawFont> OwnAtWholeSize;
     mutable std::vector<std::pair<QRawFont, QRawFont>> ExactFonts;
 };
 

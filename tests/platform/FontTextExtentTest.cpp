@@ -54,15 +54,17 @@ TEST(FontTextExtent, EqualsTheWidthOfTheWholeDecodedString) {
             }
 }
 
-// A line of text is as wide on a 96-dpi screen as on 600-dpi paper: the
-// glyphs take their design advances at the font's exact size, however the
-// height rounds to whole pixels on each device.
+// A line of text is as wide on a 96-dpi screen as on paper: the glyphs take
+// their design advances at the font's exact size, however the height rounds
+// to whole pixels on each device, so the widths differ only by each device's
+// rounding.
 TEST(FontTextExtent, ALineIsAsWideOnTheScreenAsOnPaper) {
-    const std::string line =
-        "fim do per\xEDodo escolar. A ger\xEAncia recomenda manter os estoques de cal\xE7ados.";
+    // \xE7 ends its literal: a hex escape goes on through the "ad" after it.
+    const std::string line = "fim do per\xEDodo escolar. A ger\xEAncia recomenda manter os "
+                             "estoques de cal\xE7"
+                             "ados.";
     for (const char* face : {"Arial", "Times New Roman", "Courier New"})
         for (double points : {7.0, 8.0, 10.0, 11.0, 12.0, 14.0}) {
-            SCOPED_TRACE(std::string(face) + " " + std::to_string(points) + " pt");
             auto at = [&](int dpi) {
                 LogFont description;
                 description.FaceName = face;
@@ -70,10 +72,17 @@ TEST(FontTextExtent, ALineIsAsWideOnTheScreenAsOnPaper) {
                 description.Height = Round(description.ExactHeight);
                 return Font::Create(description);
             };
-            const double screen = at(96)->TextExtent(line).cx;
-            const double paper = at(600)->TextExtent(line).cx * 96.0 / 600;
-            EXPECT_NEAR(screen, paper, 1.0);
-            EXPECT_NEAR(at(96)->ExactTextWidth(line), screen, 0.5);
+            const HFONT screen = at(96);
+            EXPECT_NEAR(screen->ExactTextWidth(line), screen->TextExtent(line).cx, 0.5);
+            for (int dpi : {300, 600}) {
+                SCOPED_TRACE(std::string(face) + " " + std::to_string(points) + " pt at " +
+                             std::to_string(dpi) + " dpi");
+                const HFONT paper = at(dpi);
+                const double back = 96.0 / dpi;
+                EXPECT_NEAR(paper->ExactTextWidth(line) * back, screen->ExactTextWidth(line), 0.01);
+                EXPECT_NEAR(paper->TextExtent(line).cx * back, screen->TextExtent(line).cx,
+                            0.5 + 0.5 * back);
+            }
         }
 }
 
