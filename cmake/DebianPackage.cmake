@@ -1,8 +1,26 @@
 # `cpack -G DEB` in the build folder makes rptview_VERSION_ARCH.deb from what
 # `cmake --install` installs under /usr: both programs, the desktop entry,
-# the MIME type, the thumbnailer, the manual pages and the bash completion.
-set(RPT_PACKAGE_MAINTAINER "rptview maintainers <rptview@localhost>"
-    CACHE STRING "The Debian package's Maintainer field")
+# the MIME type, the thumbnailer, the manual pages, the bash completion and
+# the copyright file.
+#
+# The project states no public address, so the package's Maintainer is the
+# developers' team at the building machine, unless the one who builds it
+# names themselves as Debian's tools ask (DEBFULLNAME and DEBEMAIL) or sets
+# RPT_PACKAGE_MAINTAINER.
+if("$ENV{DEBEMAIL}" MATCHES "<")
+  set(rpt_default_maintainer "$ENV{DEBEMAIL}")
+elseif(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  set(rpt_default_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(rpt_default_maintainer "rptview developers <rptview@localhost>")
+endif()
+set(RPT_PACKAGE_MAINTAINER "${rpt_default_maintainer}"
+    CACHE STRING "The Debian package's Maintainer field: NAME <ADDRESS>")
+
+# Every Debian package names its copyright and licence in
+# share/doc/PACKAGE/copyright, uncompressed.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rptview)

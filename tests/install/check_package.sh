@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Debian package from the build (cpack -G DEB, as the README says)
-# and checks it: its Depends filled by dpkg-shlibdeps, every file a desktop
-# needs in place, and programs that still run once stripped.
+# and checks it: its Depends filled by dpkg-shlibdeps, a maintainer with an
+# address, every file a desktop needs in place, a machine-readable copyright
+# file, and programs that still run once stripped.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -23,6 +24,9 @@ for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6print
     fail "Depends lacks $needed: $depends"
 done
 grep -qE 'libqt6gui6 \(>= ' <<<"$depends" || fail "Depends was not made by dpkg-shlibdeps: $depends"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+grep -qxE '[^<>@]*[^<>@ ] <[^<>@ ]+@[^<>@ ]+>' <<<"$maintainer" ||
+  fail "the Maintainer is not a name and an address: $maintainer"
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $1, $NF }')
 for file in usr/bin/rpt usr/bin/rptview; do
@@ -30,7 +34,8 @@ for file in usr/bin/rpt usr/bin/rptview; do
 done
 for file in usr/share/applications/rptview.desktop usr/share/mime/packages/rptview.xml \
             usr/share/thumbnailers/rptview.thumbnailer usr/share/man/man1/rpt.1.gz \
-            usr/share/man/man1/rptview.1.gz usr/share/bash-completion/completions/rpt; do
+            usr/share/man/man1/rptview.1.gz usr/share/bash-completion/completions/rpt \
+            usr/share/doc/rptview/copyright; do
   grep -qx -- "-rw-r--r-- ./$file" <<<"$contents" || fail "$file is missing"
 done
 # Nothing but the programs and their data under /usr.
@@ -39,6 +44,19 @@ if grep -v ' \./usr/' <<<"$contents" | grep -q .; then
 fi
 
 dpkg-deb -x "$deb" "$work/root"
+# The copyright file in Debian's machine-readable format: the format's
+# header first, then a paragraph for all files naming their holders and
+# their licence, its text on the lines after the name.
+copyright=$work/root/usr/share/doc/rptview/copyright
+head -n 1 "$copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file does not start with the format it is in"
+awk -v RS= '/(^|\n)Files: \*\n/ && /\nCopyright: [0-9][0-9][0-9][0-9](-[0-9][0-9][0-9][0-9])? [^\n]+\n/ &&
+            /\nLicense: [^ \n]+\n( [^\n]+\n?)+$/ { found = 1 } END { exit !found }' "$copyright" ||
+  fail "the copyright file has no paragraph for all files with their holders and licence"
+if grep -nvE '^$|^[A-Z][A-Za-z-]*: |^ ' "$copyright"; then
+  fail "the copyright file has lines that are neither fields nor their continuations"
+fi
 for program in rpt rptview; do
   if readelf -S "$work/root/usr/bin/$program" | grep -q '\.debug_info'; then
     fail "$program is not stripped"
