@@ -124,6 +124,15 @@ void TBitmap::SetMonochrome(bool value) {
     Remake();
 }
 
+void TBitmap::SetPixelsPerInch(int32_t x, int32_t y) {
+    if (x == pixelsPerInchX_ && y == pixelsPerInchY_)
+        return;
+    pixelsPerInchX_ = x;
+    pixelsPerInchY_ = y;
+    // The next drawing makes a context at the new resolution.
+    DropContext();
+}
+
 Dib& TBitmap::MutablePixels() {
     Unshare();
     return *dib_;
@@ -148,7 +157,7 @@ TCanvas& TBitmap::Canvas() {
 DeviceContext* TBitmap::MakeContext() {
     Unshare();
     dib_->Jpeg.reset();
-    context_ = std::make_unique<RasterDeviceContext>(*dib_, 96, 96);
+    context_ = std::make_unique<RasterDeviceContext>(*dib_, pixelsPerInchX_, pixelsPerInchY_);
     context_->SetMonochrome(monochrome_);
     return context_.get();
 }

@@ -62,6 +62,11 @@ public:
     void Discard();
     bool Monochrome() const { return monochrome_; }
     void SetMonochrome(bool value);
+    // The resolution the canvas draws at: what its context answers for the
+    // device's pixels per inch, and how many pixels the cells of hatches and
+    // pen dashes take. A screen's, 96 by 96, until set: a picture drawn for
+    // a finer screen takes that screen's real resolution.
+    void SetPixelsPerInch(int32_t x, int32_t y);
     // The pixels as a DIB (its own copy for monochrome bitmaps: two colours).
     const Dib& Pixels() const { return *dib_; }
     Dib& MutablePixels();
@@ -94,6 +99,7 @@ private:
     // Pixels shown before, drawn on again by Blank once nobody else holds them.
     std::shared_ptr<Dib> spare_;
     bool monochrome_ = false;
+    int32_t pixelsPerInchX_ = 96, pixelsPerInchY_ = 96;
     std::unique_ptr<BitmapCanvas> canvas_;
     std::unique_ptr<RasterDeviceContext> context_;
 };

@@ -127,6 +127,10 @@ void TFilePreview::TakeScreenResolution() {
     pixelRatio_ = std::isfinite(ratio) && ratio > 0 && ratio <= 16 ? ratio : 1;
     XDPI = Round(logicalPpiX_ * pixelRatio_);
     YDPI = Round(logicalPpiY_ * pixelRatio_);
+    // Hatch and dash cells, and pictures drawn at their own size, take as
+    // many of the bitmap's pixels as they cover on this screen.
+    if (pageBitmap_)
+        pageBitmap_->SetPixelsPerInch(XDPI, YDPI);
 }
 
 void TFilePreview::Finish() {

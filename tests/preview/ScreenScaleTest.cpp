@@ -41,6 +41,45 @@ Bytes TwoLinesPage(float gap) {
     return w.Finish();
 }
 
+// A vertically and a horizontally hatched box (no outline), each an inch
+// wide, and a dashed hairline below them.
+Bytes HatchesAndDashPage() {
+    ReportWriter w(2018);
+    w.Header().BeginPage();
+    w.Command(Code::Pen).Pen(PenDesc{0, 4, 5, 0.0f}); // psClear
+    for (auto [left, style] : {std::pair{1.0f, uint8_t{3}}, std::pair{3.0f, uint8_t{2}}}) {
+        w.Command(Code::Brush).Brush(BrushDesc{0, style}); // bsVertical, bsHorizontal
+        w.Command(Code::Rectangle).Single(left).Single(1.0f).Single(left + 1).Single(2.0f);
+    }
+    w.Command(Code::Pen).Pen(PenDesc{0, 4, 1, 0.0f}); // psDash
+    w.Command(Code::MoveTo).Single(1.0f).Single(3.0f);
+    w.Command(Code::LineTo).Single(4.0f).Single(3.0f);
+    w.EndPage();
+    return w.Finish();
+}
+
+// The lengths of the runs of dark and of white pixels along a line of the
+// page, the first and last left out (cut by the shape's edges).
+std::vector<int32_t> InnerRuns(const PagePreview& p, int32_t x, int32_t y, int32_t dx, int32_t dy,
+                               int32_t count, bool dark) {
+    std::vector<int32_t> runs;
+    int32_t length = 0;
+    bool last = false;
+    for (int32_t i = 0; i < count; ++i, x += dx, y += dy) {
+        const bool isDark = p.At(x, y) != 0xFFFFFF;
+        if (i > 0 && isDark != last) {
+            if (last == dark)
+                runs.push_back(length);
+            length = 0;
+        }
+        last = isDark;
+        ++length;
+    }
+    if (runs.size() < 2)
+        return {};
+    return std::vector<int32_t>(runs.begin() + 1, runs.end());
+}
+
 // The preview on a screen of the ratio, with the viewer's margin.
 PreviewSetup Scaled(double ratio) {
     return {.PixelRatio = ratio, .MarginPercent = 2.5};
@@ -73,6 +112,57 @@ TEST(PreviewScreenScale, TwoLinesAPixelApartStaySeparateOnAScaledScreen) {
         ASSERT_EQ(dark.size(), 2u);
         EXPECT_EQ(dark[0], c.dpi);
         EXPECT_GT(dark[1], dark[0] + 1) << "a white column between the lines";
+    }
+}
+
+// Hatch cells are eight screen pixels and a dash eighteen, its gap six: on a
+// scaled screen as many device pixels as those screen pixels cover, so the
+// page at ratio 2 is the unscaled page at twice the resolution.
+TEST(PreviewScreenScale, HatchCellsAndDashesKeepTheirSizeOnAScaledScreen) {
+    struct Case {
+        double ratio;
+        int32_t cell, dash, gap; // device pixels
+    } cases[] = {{1, 8, 18, 6}, {1.5, 12, 27, 9}, {2, 16, 36, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        PagePreview p(HatchesAndDashPage(), Scaled(c.ratio));
+        p.preview.Start();
+        const int32_t dpi = p.preview.XDPI;
+        // From one line's first pixel to the next one's, along a row of the
+        // vertical hatch and down a column of the horizontal one.
+        auto spacing = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+            std::vector<int32_t> steps;
+            bool before = true;
+            int32_t since = -1;
+            for (int32_t i = 0; i < dpi - 2; ++i, x += dx, y += dy) {
+                const bool dark = p.At(x, y) != 0xFFFFFF;
+                if (dark && !before && since >= 0)
+                    steps.push_back(since);
+                if (dark && !before)
+                    since = 0;
+                if (since >= 0)
+                    ++since;
+                before = dark;
+            }
+            return steps;
+        };
+        const std::vector<int32_t> columns = spacing(dpi + 1, Round(1.5 * dpi), 1, 0);
+        const std::vector<int32_t> rows = spacing(Round(3.5 * dpi), dpi + 1, 0, 1);
+        ASSERT_GE(columns.size(), 5u);
+        ASSERT_GE(rows.size(), 5u);
+        for (int32_t step : columns)
+            EXPECT_EQ(step, c.cell) << "between vertical hatch lines";
+        for (int32_t step : rows)
+            EXPECT_EQ(step, c.cell) << "between horizontal hatch lines";
+        const int32_t line = Round(3.0 * dpi);
+        const std::vector<int32_t> dashes = InnerRuns(p, dpi, line, 1, 0, 3 * dpi - 2, true);
+        const std::vector<int32_t> gaps = InnerRuns(p, dpi, line, 1, 0, 3 * dpi - 2, false);
+        ASSERT_GE(dashes.size(), 3u);
+        ASSERT_GE(gaps.size(), 3u);
+        for (int32_t dash : dashes)
+            EXPECT_EQ(dash, c.dash);
+        for (int32_t gap : gaps)
+            EXPECT_EQ(gap, c.gap);
     }
 }
 
