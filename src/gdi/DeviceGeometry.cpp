@@ -25,6 +25,10 @@ const int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
 
 } // namespace
 
+int64_t ScreenPixelOf(int64_t v, int32_t dpi) {
+    return ScreenPixel(dpi) == 1 ? v : FloorDiv(v * kScreenDpi, std::max(dpi, 1));
+}
+
 int32_t ScreenPixel(int32_t dpi) {
     return std::max(1, Round(static_cast<double>(dpi) / kScreenDpi));
 }

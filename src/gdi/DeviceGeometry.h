@@ -18,6 +18,10 @@ constexpr int32_t kScreenDpi = 96;
 // The device pixels of one screen pixel at `dpi`, at least one.
 int32_t ScreenPixel(int32_t dpi);
 
+// The screen pixel that device pixel `v` lies in at `dpi`; a device whose
+// pixel is a screen pixel to rounding keeps its own pixels.
+int64_t ScreenPixelOf(int64_t v, int32_t dpi);
+
 // How far a framed shape reaches past the device position of its far
 // corner: the corner's own pixel, one screen pixel. A pen thinner than that
 // keeps to the pixel's near side, where a line drawn to the same point lies.

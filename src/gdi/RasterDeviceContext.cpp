@@ -353,9 +353,12 @@ struct RasterDeviceContext::Impl {
         x -= BrushOriginX;
         y -= BrushOriginY;
         if (brush.Pattern && !brush.Pattern->Empty()) {
+            // A pattern's pixels are screen pixels, as a hatch's cells are:
+            // on paper it repeats as often as on the screen.
             const Dib& pattern = *brush.Pattern;
-            int64_t px = ((x % pattern.Width) + pattern.Width) % pattern.Width;
-            int64_t py = ((y % pattern.Height) + pattern.Height) % pattern.Height;
+            const int64_t sx = ScreenPixelOf(x, DpiX), sy = ScreenPixelOf(y, DpiY);
+            int64_t px = ((sx % pattern.Width) + pattern.Width) % pattern.Width;
+            int64_t py = ((sy % pattern.Height) + pattern.Height) % pattern.Height;
             uint32_t value = pattern.At(static_cast<int32_t>(px), static_cast<int32_t>(py));
             if (brush.Monochrome)
                 return (value & 0xFFFFFFu) == 0 ? ColorToPixel(State.TextColor)

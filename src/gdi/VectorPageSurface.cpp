@@ -18,6 +18,13 @@ namespace {
 constexpr uint32_t kPaper = 0x00FFFFFFu;
 // A band of more colours than this goes to the page as an image.
 constexpr size_t kMaxFilledColours = 8;
+// The most rectangles a drawing collects before they are filled: a drawing
+// as large as a page of fine patterns goes out in parts, memory bounded.
+constexpr size_t kMaxCollectedRects = 1 << 16;
+// A band of more runs than this, a fine pattern over a wide area, goes to
+// the page as an image: as fills it would be a rectangle for every few
+// pixels, many times the size of the picture.
+constexpr size_t kMaxBandRuns = 1 << 14;
 
 bool Written(uint32_t pixel) {
     return (pixel >> 24) != 0;
@@ -63,6 +70,18 @@ void VectorPageSurface::EndStep() {
     bandRows_ = 0;
     band_.clear();
     step_ = QRect();
+}
+
+size_t VectorPageSurface::BandRuns() const {
+    const int width = step_.width();
+    size_t runs = 0;
+    for (int row = 0; row < bandRows_; ++row) {
+        const uint32_t* line = band_.data() + static_cast<size_t>(row) * width;
+        for (int x = 0; x < width; ++x)
+            if (Written(line[x]) && (x == 0 || line[x] != line[x - 1]))
+                ++runs;
+    }
+    return runs;
 }
 
 size_t VectorPageSurface::RimPixels(int row, int start, int end) const {
@@ -163,22 +182,24 @@ void VectorPageSurface::FlushBand() {
         }
     if (colours.empty())
         return;
-    std::set<uint32_t> stepColours = colours;
+    const bool fills = colours.size() <= kMaxFilledColours && BandRuns() <= kMaxBandRuns;
+    // What the drawing collected is filled before a band it cannot take
+    // in: one that goes as an image, or one whose colours would make too
+    // many for fills.
+    std::set<uint32_t> together = colours;
     for (const auto& [colour, runs] : runs_)
-        stepColours.insert(colour);
-    if (stepColours.size() <= kMaxFilledColours) {
+        together.insert(colour);
+    if (!fills || together.size() > kMaxFilledColours)
+        FillCollected();
+    if (fills) {
         for (uint32_t colour : colours)
             runs_[colour];
         CollectRuns();
-        return;
-    }
-    // A band of many colours goes to the page as an image; what the step
-    // collected before it is filled first, so no rectangle grows past it.
-    FillCollected();
-    if (colours.size() <= kMaxFilledColours) {
-        for (uint32_t colour : colours)
-            runs_[colour];
-        CollectRuns();
+        size_t collected = 0;
+        for (const auto& [colour, runs] : runs_)
+            collected += runs.Done.size() + runs.Open.size();
+        if (collected > kMaxCollectedRects)
+            FillCollected();
         return;
     }
     // Text and transformed images leave the painter translated to the

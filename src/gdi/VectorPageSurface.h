@@ -71,6 +71,8 @@ private:
     void FlushBand();
     // The band's runs of each colour added to the step's rectangles.
     void CollectRuns();
+    // How many runs of one colour the band's rows hold.
+    size_t BandRuns() const;
     // How many pixels of a run of the band's row lie beside an unwritten one.
     size_t RimPixels(int row, int start, int end) const;
     // The step's rectangles filled, one fill per colour.

@@ -1,6 +1,7 @@
 #include "print/PdfFilePrinterDriver.h"
 
 #include "base/Rounding.h"
+#include "gdi/Dib.h"
 #include "print/IniPrinterProfile.h"
 #include "print/PaperSizes.h"
 #include "print/PrintOutputFile.h"
@@ -53,7 +54,17 @@ private:
 PdfFilePrinterDriver::PdfFilePrinterDriver(double pageWidth, double pageHeight,
                                            std::string outputFile, PdfConformance conformance)
     : outputFile_(std::move(outputFile)), conformance_(conformance) {
-    SetPaper(HundredthsOfMm(pageWidth, 21590), HundredthsOfMm(pageHeight, 27940));
+    const int32_t width = HundredthsOfMm(pageWidth, 21590);
+    const int32_t height = HundredthsOfMm(pageHeight, 27940);
+    // The job's resolution is chosen once, by its first page.
+    while (!Fits(width, height) && resolution_ > kResolution / 8)
+        resolution_ /= 2;
+    SetPaper(width, height);
+}
+
+bool PdfFilePrinterDriver::Fits(int32_t width, int32_t height) const {
+    const double across = width / 2540.0 * resolution_, down = height / 2540.0 * resolution_;
+    return across * down <= static_cast<double>(kMaxBitmapPixels);
 }
 
 void PdfFilePrinterDriver::SetPaper(int32_t width, int32_t height) {
@@ -64,9 +75,10 @@ void PdfFilePrinterDriver::SetPaper(int32_t width, int32_t height) {
 }
 
 bool PdfFilePrinterDriver::TakePaperSize(double width, double height) {
-    // A size the page cannot have keeps the paper of the page before.
+    // A size the page cannot have, or one too large for the job's
+    // resolution, keeps the paper of the page before.
     const int32_t w = HundredthsOfMm(width, 0), h = HundredthsOfMm(height, 0);
-    if (w > 0 && h > 0)
+    if (w > 0 && h > 0 && Fits(w, h))
         SetPaper(w, h);
     return true;
 }
@@ -93,7 +105,7 @@ PageGeometry PdfFilePrinterDriver::PageFor(const std::string&, const TDevMode* d
     // A page wider than high lies that way; an upright one is turned when
     // the record asks for landscape.
     const bool landscape = landscape_ || (devMode && devMode->dmOrientation == DMORIENT_LANDSCAPE);
-    return PageGeometry::From(media_, landscape, kResolution);
+    return PageGeometry::From(media_, landscape, resolution_);
 }
 
 std::unique_ptr<PrintJobSink> PdfFilePrinterDriver::SinkFor(const std::string&, const TDevMode&,

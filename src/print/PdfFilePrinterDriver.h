@@ -17,6 +17,10 @@ public:
     static constexpr const char* kDeviceName = "PDF";
     static constexpr const char* kDriverName = "rptview PDF";
     static constexpr const char* kPortName = "FILE:";
+    // The resolution of a job whose pages are of a usual size; a job of
+    // pages larger than a bitmap may be at it takes half, or a quarter, so
+    // that what is drawn as pixels never needs more memory than the
+    // largest bitmap.
     static constexpr int32_t kResolution = 600;
 
     // The page in inches, as the report gives it: wider than high means
@@ -42,12 +46,16 @@ protected:
 
 private:
     void SetPaper(int32_t width, int32_t height);
+    // Whether a page of the size (hundredths of a millimetre) is at most
+    // as many pixels as a bitmap may have at the job's resolution.
+    bool Fits(int32_t width, int32_t height) const;
 
     PrinterMedia media_;
     // The paper is wider than high as the page lies.
     bool landscape_ = false;
     std::string outputFile_;
     PdfConformance conformance_;
+    int32_t resolution_ = kResolution;
 };
 
 } // namespace rpt

@@ -1,3 +1,4 @@
+#include "gdi/Dib.h"
 #include "gdi/RasterDeviceContext.h"
 #include "print/PdfDeviceContext.h"
 #include "print/PdfFilePrinterDriver.h"
@@ -262,6 +263,28 @@ TEST(PdfPageBackend, RawPrinterDataIsCountedNotDrawn) {
 
 namespace rpt::test {
 namespace {
+
+// What the PDF printer draws as pixels takes a byte a pixel for a page's
+// shape: a page larger than a bitmap may be at 600 dpi (a report's page may
+// say 200 in) is printed at half, a quarter or an eighth of it.
+TEST(PdfFilePrinter, HugePagesTakeAResolutionWhosePixelsABitmapCanHold) {
+    ScratchDir scratch;
+    struct Case {
+        double Width, Height;
+        int32_t Dpi;
+    };
+    for (const Case& c : {Case{8.5, 11, 600}, Case{27, 27, 600}, Case{24, 36, 300},
+                          Case{100, 100, 150}, Case{200, 200, 75}, Case{200, 0.5, 600}}) {
+        PdfFilePrinterDriver driver(c.Width, c.Height, scratch.Path("out.pdf"));
+        std::unique_ptr<DeviceContext> context =
+            driver.CreateDC(PdfFilePrinterDriver::kDriverName, PdfFilePrinterDriver::kDeviceName,
+                            PdfFilePrinterDriver::kPortName, nullptr);
+        ASSERT_NE(context, nullptr);
+        EXPECT_EQ(context->GetDeviceCaps(LOGPIXELSX), c.Dpi) << c.Width << " x " << c.Height;
+        EXPECT_LE(int64_t{context->GetDeviceCaps(HORZRES)} * context->GetDeviceCaps(VERTRES),
+                  kMaxBitmapPixels);
+    }
+}
 
 TEST(PdfSpoolingDriver, AbortProcedureRunsBetweenPagesAndCanCancelDelivery) {
     ScratchDir scratch;

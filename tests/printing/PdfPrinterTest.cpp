@@ -250,6 +250,41 @@ TEST_F(PdfPrinterTest, JpegImageBlockKeepsItsFileAndBitmapsStayLossless) {
     EXPECT_EQ(page.pixel(45, 87) & 0xFFFFFF, 0xFFFFFFu);
 }
 
+// A brush's pattern repeats on paper as often as on the screen: its pixels
+// are screen pixels, as a hatch's are. A pattern fill of a page far larger
+// than a bitmap may be is drawn at a resolution whose pixels a bitmap can
+// hold (at 600 dpi its drawing took a byte for each of 3.6 billion pixels).
+TEST_F(PdfPrinterTest, APatternKeepsItsScreenSizeOnPagesOfAnySize) {
+    using fixture::Code;
+    // Columns of four screen pixels: red, white, red, white.
+    const fixture::Bytes stripes = fixture::BmpFile(
+        8, 8, 24, [](int32_t x, int32_t) { return x < 4 ? 0x0000FFu : 0xFFFFFFu; });
+    for (const float size : {8.5f, 100.0f}) {
+        SCOPED_TRACE(size);
+        fixture::ReportWriter writer(2018);
+        writer.Header({.pageWidth = size, .pageHeight = size});
+        writer.BeginPage({.width = size, .height = size});
+        writer.Command(Code::Pen).Pen({.colour = 0, .style = 5});
+        writer.Command(Code::Brush).Brush({.colour = 0, .style = 0, .pattern = stripes});
+        writer.Command(Code::Rectangle).Rect(size - 2, size - 2, size, size);
+        writer.EndPage();
+        PrintFile(writer.Finish(), "", size, size);
+        const std::string points = std::to_string(static_cast<int>(size * 72));
+        EXPECT_EQ(InspectPdf(output_).PageSizes, std::vector<std::string>{points + " x " + points});
+        // The last inch at 96 dpi: 12 stripes of four pixels each.
+        ScratchDir pictures;
+        const std::string at = std::to_string(static_cast<int>(size - 1) * 96);
+        RunProgram("pdftoppm", {"-r", "96", "-x", at, "-y", at, "-W", "96", "-H", "1", "-png",
+                                "-singlefile", output_, pictures.Path("corner")});
+        const QImage corner(QString::fromStdString(pictures.Path("corner.png")));
+        ASSERT_EQ(corner.width(), 96);
+        int changes = 0;
+        for (int x = 1; x < corner.width(); ++x)
+            changes += (qGreen(corner.pixel(x, 0)) < 128) != (qGreen(corner.pixel(x - 1, 0)) < 128);
+        EXPECT_NEAR(changes, 23, 2);
+    }
+}
+
 TEST_F(PdfPrinterTest, NoSelectedPageWritesNoFile) {
     const PdfFacts pdf = Print({.Pages = 2}, "R");
     EXPECT_EQ(driver_->PagesStarted(), 0);
