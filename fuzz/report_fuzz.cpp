@@ -2,9 +2,9 @@
 // as `rpt dump` does, then plays the first pages into a small preview, so
 // that the reader, the playback, the canvas and the graphic decoders all see
 // the input. Errors in the system's manner are fine; anything else is not.
+#include "SilentUserInterface.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
-#include "base/UserInterface.h"
 #include "gdi/FontSystem.h"
 #include "gdi/MemoryScrollBox.h"
 #include "preview/TFilePreview.h"
@@ -17,19 +17,6 @@
 namespace {
 
 using namespace rpt;
-
-// Message boxes go nowhere: a fuzzing run would drown in them.
-class SilentUserInterface : public UserInterface {
-public:
-    void ShowMessage(const std::string&) override {}
-    void ShowError(const std::string&) override {}
-    void ProcessMessages() override {}
-    TCursor Cursor() const override { return cursor_; }
-    void SetCursor(TCursor cursor) override { cursor_ = cursor; }
-
-private:
-    TCursor cursor_ = TCursor::crDefault;
-};
 
 constexpr int32_t kPagesPlayed = 3;
 
@@ -63,7 +50,7 @@ void Play(TMemoryStream& stream) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     rpt::EnsureFontSystem();
-    rpt::SetUserInterface(std::make_unique<SilentUserInterface>());
+    rpt::SetUserInterface(std::make_unique<rpt::fuzz::SilentUserInterface>());
     return 0;
 }
 
