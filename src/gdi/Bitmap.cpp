@@ -50,6 +50,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
 void TBitmap::Draw(TCanvas& canvas, const TRect& rect) const {
     if (Empty())
         return;
+    dib_->WhitenAll();
     canvas.Handle().StretchDIBits(rect, TRect{0, 0, dib_->Width, dib_->Height}, *dib_,
                                   canvas.CopyMode);
 }
@@ -67,6 +68,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     CheckSize(width, height);
     if (width == dib_->Width && height == dib_->Height)
         return;
+    dib_->WhitenAll();
     // What was drawn stays where it was; new pixels are white.
     auto resized = std::make_shared<Dib>(width, height);
     // A size of zero in either direction (a sheet that rounds to nothing)
@@ -81,7 +83,7 @@ void TBitmap::SetSize(int32_t width, int32_t height) {
     Remake();
 }
 
-void TBitmap::Blank(int32_t width, int32_t height) {
+void TBitmap::Blank(int32_t width, int32_t height, const TRect& later) {
     CheckSize(width, height);
     Discard();
     DropContext();
@@ -93,12 +95,11 @@ void TBitmap::Blank(int32_t width, int32_t height) {
         if (count > pixels.capacity() || count < pixels.capacity() / 4)
             pixels = std::vector<uint32_t>(count, 0xFFFFFFFFu);
         else
-            pixels.assign(count, 0xFFFFFFFFu);
+            pixels.resize(count);
         dib_->Width = width;
         dib_->Height = height;
-    } else if (!dib_->Pixels.empty()) { // white is every byte set: one pass over the memory
-        std::memset(dib_->Pixels.data(), 0xFF, dib_->Pixels.size() * sizeof(uint32_t));
     }
+    dib_->WhitenLater(later.Left, later.Top, later.Right, later.Bottom);
     dib_->HasAlpha = false;
     dib_->Jpeg.reset();
     if (OnChange)
@@ -133,13 +134,20 @@ void TBitmap::SetPixelsPerInch(int32_t x, int32_t y) {
     DropContext();
 }
 
+const Dib& TBitmap::Pixels() const {
+    dib_->WhitenAll();
+    return *dib_;
+}
+
 Dib& TBitmap::MutablePixels() {
     Unshare();
+    dib_->WhitenAll();
     return *dib_;
 }
 
 std::shared_ptr<const Dib> TBitmap::SharedPixels() {
     DropContext();
+    dib_->WhitenAll();
     return dib_;
 }
 
@@ -178,6 +186,7 @@ void TBitmap::DropContext() {
 void TBitmap::Assign(const TBitmap& other) {
     if (&other == this)
         return;
+    other.dib_->WhitenAll();
     dib_ = std::make_shared<Dib>(*other.dib_);
     monochrome_ = other.monochrome_;
     Remake();

@@ -53,8 +53,10 @@ public:
     void SetSize(int32_t width, int32_t height);
     // Makes the bitmap width by height white pixels, dropping what was drawn
     // rather than copying it over: for a picture drawn afresh each time, as
-    // the preview's pages are. Raises as SetSize does.
-    void Blank(int32_t width, int32_t height);
+    // the preview's pages are. The rows of `later` (a page's sheet) are
+    // whitened only as drawing first reaches them, while they are in the
+    // cache (see Dib::WhitenLater). Raises as SetSize does.
+    void Blank(int32_t width, int32_t height, const TRect& later = {});
     // Gives up what was drawn, for a picture Blank starts afresh: pixels a
     // window still shows stay with it instead of being copied for whatever
     // the canvas does before Blank. Until then the bitmap holds an earlier
@@ -68,7 +70,7 @@ public:
     // a finer screen takes that screen's real resolution.
     void SetPixelsPerInch(int32_t x, int32_t y);
     // The pixels as a DIB (its own copy for monochrome bitmaps: two colours).
-    const Dib& Pixels() const { return *dib_; }
+    const Dib& Pixels() const;
     Dib& MutablePixels();
     // The pixels as they are now, for a window to show without copying them:
     // they never change while it holds them. The bitmap draws on from then on

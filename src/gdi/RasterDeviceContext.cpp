@@ -258,6 +258,17 @@ struct RasterDeviceContext::Impl {
 
     bool InClip(int x, int y) const { return !ClipMask || ClipMask->At(x, y); }
 
+    // Whitens the rows of the bitmap still to be whitened that a step over
+    // the box reads or writes (see Dib::WhitenLater).
+    void Touch(const QRect& box) {
+        if (Bitmap && !box.isEmpty())
+            Bitmap->Whiten(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+    }
+    void TouchAll() {
+        if (Bitmap)
+            Bitmap->WhitenAll();
+    }
+
     uint32_t& Pixel(int x, int y) {
         if (Bitmap)
             return Bitmap->Pixels[static_cast<size_t>(y) * Bitmap->Width + x];
@@ -268,8 +279,7 @@ struct RasterDeviceContext::Impl {
     // clip region, for as long as this lives.
     class SurfacePainter {
     public:
-        explicit SurfacePainter(Impl& impl)
-            : target_(*impl.Target), painter_(target_.Painter(impl.ClipBox, impl.ClipPaths)) {}
+        explicit SurfacePainter(Impl& impl) : target_(*impl.Target), painter_(Begin(impl)) {}
         ~SurfacePainter() { target_.EndPainting(); }
         SurfacePainter(const SurfacePainter&) = delete;
         SurfacePainter& operator=(const SurfacePainter&) = delete;
@@ -287,6 +297,12 @@ struct RasterDeviceContext::Impl {
         }
 
     private:
+        // Text and images may reach any pixel of the clip.
+        static QPainter& Begin(Impl& impl) {
+            impl.Touch(impl.ClipBox);
+            return impl.Target->Painter(impl.ClipBox, impl.ClipPaths);
+        }
+
         RasterTarget& target_;
         QPainter& painter_;
     };
@@ -297,6 +313,7 @@ struct RasterDeviceContext::Impl {
         if (coverage.Empty())
             return;
         const QRect& box = coverage.Box();
+        Touch(box);
         const RasterStep step(*Target, box);
         const int left = box.left();
         const int width = box.width();
@@ -342,6 +359,7 @@ struct RasterDeviceContext::Impl {
         if (coverage.Empty())
             return true;
         const QRect& box = coverage.Box();
+        Touch(box);
         PrefetchRows(box);
         composer.Compose(coverage, Bitmap->Pixels.data(), Bitmap->Width);
         if (Monochrome)
@@ -390,6 +408,7 @@ struct RasterDeviceContext::Impl {
         if (box.isEmpty())
             return true;
         const uint32_t colour = ColorToPixel(brush.Color) | 0xFF000000u;
+        Touch(box);
         for (int y = box.top(); y <= box.bottom(); ++y) {
             uint32_t* row = Bitmap->Pixels.data() + static_cast<size_t>(y) * Bitmap->Width;
             std::fill(row + box.left(), row + box.right() + 1, colour);
@@ -658,6 +677,7 @@ struct RasterDeviceContext::Impl {
     }
 
     void Reduce(const QRect& box) {
+        Touch(box);
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x) {
                 uint32_t& pixel = Pixel(x, y);
@@ -1003,6 +1023,7 @@ struct RasterDeviceContext::Impl {
         const QRect box = StepBox(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
         if (box.isEmpty())
             return true;
+        Touch(box);
         PrefetchRows(box);
         const PixelComposer pen = PenComposer();
         auto onto = [this, &box](const PixelComposer* composer) {
@@ -1376,6 +1397,7 @@ void RasterDeviceContext::Impl::Blit(const TRect& dest, const TRect& source, con
     if (area.Empty())
         return;
     const QRect& box = area.Box();
+    Touch(box);
     const RasterStep step(*Target, box);
     double scaleX = static_cast<double>(sr - sl) / static_cast<double>(right - left);
     double scaleY = static_cast<double>(sb - st) / static_cast<double>(bottom - top);
@@ -1467,6 +1489,7 @@ void RasterDeviceContext::Impl::Icon(const TRect& dest, const Dib& icon) {
     if (area.Empty())
         return;
     const QRect& box = area.Box();
+    Touch(box);
     const RasterStep step(*Target, box);
     double scaleX = static_cast<double>(icon.Width) / static_cast<double>(right - left);
     double scaleY = static_cast<double>(icon.Height) / static_cast<double>(bottom - top);
@@ -1509,6 +1532,8 @@ bool RasterDeviceContext::Impl::FloodFill(int32_t x0, int32_t y0, TColor color, 
         return false;
     uint32_t key = ColorToPixel(color) & 0xFFFFFFu;
     bool surface = type == FLOODFILLSURFACE;
+    // The fill reads pixels anywhere in the clip.
+    Touch(ClipBox);
     RasterCoverage region = WholeClip();
     auto matches = [&](int x, int y) {
         if (!ClipBox.contains(x, y) || region.At(x, y) || !InClip(x, y))
@@ -1559,6 +1584,7 @@ RasterDeviceContext::RasterDeviceContext(RasterTarget* target, int dpiX, int dpi
 RasterDeviceContext::~RasterDeviceContext() = default;
 
 const Dib* RasterDeviceContext::Pixels() const {
+    impl_->TouchAll();
     return impl_->Bitmap;
 }
 

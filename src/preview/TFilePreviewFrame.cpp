@@ -162,23 +162,24 @@ void TFilePreview::PrintPage(int32_t n) {
                                               : Round(pw * MarginPercent / 100);
     const FrameLayout frame{
         Round(sheetWidth) + sd + ox, Round(sheetHeight) + sd + oy, sd, ox, oy, FramePixels(1)};
-    // Every page is drawn afresh on a white bitmap, so the sheet needs only
-    // its outline unless ruler labels have run over it; the pixels the image
-    // shows are never drawn on.
-    pageBitmap_->Blank(frame.Width, frame.Height);
-
-    DrawFrame(frame);
-    if (RulerType != rtNone)
-        DrawRulers(frame);
     const TRect sheet{ox, oy, frame.Width - sd, frame.Height - sd};
-    FrameRectangle(clBlack, kSheetColor, sheet, frame.Line,
-                   RulerType == rtNone ? Interior::Blank : Interior::Fill);
     // A sheet too small for an interior is all outline.
     const int32_t line = frame.Line;
     sheetArea_ =
         sheet.Width() > 2 * line && sheet.Height() > 2 * line
             ? TRect{sheet.Left + line, sheet.Top + line, sheet.Right - line, sheet.Bottom - line}
             : sheet;
+    // Every page is drawn afresh on a white bitmap, so the sheet needs only
+    // its outline unless ruler labels have run over it; the pixels the image
+    // shows are never drawn on. The sheet's rows are whitened as the page
+    // first draws on them, while they are in the cache.
+    pageBitmap_->Blank(frame.Width, frame.Height, sheetArea_);
+
+    DrawFrame(frame);
+    if (RulerType != rtNone)
+        DrawRulers(frame);
+    FrameRectangle(clBlack, kSheetColor, sheet, frame.Line,
+                   RulerType == rtNone ? Interior::Blank : Interior::Fill);
     DrawGrid(frame);
 
     // The frame's pens, brushes and ruler font stay out of the page: it

@@ -219,6 +219,36 @@ TEST(Bitmap, APictureDrawnAfreshTakesTurnsWithTheOneShownInsteadOfCopyingIt) {
     EXPECT_EQ(second->At(0, 0), 0xFF000000u) << "the page shown never changes";
 }
 
+// A page's sheet is whitened row by row as drawing first reaches it: what is
+// drawn there sees white beneath (an XOR over it gives the inverse colour),
+// what is drawn beside it is never whitened over, and every pixel reads as
+// drawn or white however the pixels are asked for.
+TEST(Bitmap, ASheetWhitenedAsDrawingReachesItIsWhiteToEveryoneWhoLooks) {
+    TBitmap bitmap;
+    for (int page = 0; page < 2; ++page) {
+        bitmap.Blank(20, 16);
+        bitmap.Canvas().Brush().SetColor(clBlack);
+        bitmap.Canvas().FillRect(TRect{0, 0, 20, 16}); // the page before, all black
+        bitmap.Blank(20, 16, TRect{2, 3, 18, 14});
+        DeviceContext& dc = bitmap.Canvas().Handle();
+        dc.FillRect(TRect{0, 0, 1, 16}, LogBrush{bsSolid, clBlack, nullptr}); // beside the sheet
+        dc.SetROP2(R2_XORPEN);
+        dc.SelectPen(LogPen{psClear, 1, clBlack});
+        dc.SelectBrush(LogBrush{bsSolid, RGB(255, 0, 0), nullptr});
+        dc.Rectangle(5, 5, 9, 9);
+        dc.SetROP2(R2_COPYPEN);
+        const Dib& pixels = page == 0 ? bitmap.Pixels() : *bitmap.SharedPixels();
+        int wrong = 0;
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t x = 0; x < 20; ++x) {
+                const bool xored = x >= 5 && x < 8 && y >= 5 && y < 8;
+                const uint32_t expected = x == 0 ? 0xFF000000u : xored ? 0xFF00FFFFu : 0xFFFFFFFFu;
+                wrong += pixels.At(x, y) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << (page == 0 ? "Pixels" : "SharedPixels");
+    }
+}
+
 TEST(Bitmap, MonochromeBitmapsHoldOnlyBlackAndWhite) {
     TBitmap bitmap;
     bitmap.SetSize(2, 1);
