@@ -136,24 +136,26 @@ uint64_t HatchCell::RowColumns(int64_t y) const {
     return columns;
 }
 
-DashWalker::DashWalker(TPenStyle style, int32_t dpi)
-    : dpi_(std::max(dpi, 1)), ownPixels_(ScreenPixel(dpi) == 1) {
+std::span<const int> DashCells(TPenStyle style) {
     switch (style) {
     case psDash:
-        cells_ = kDash, count_ = 2;
-        break;
+        return kDash;
     case psDot:
-        cells_ = kDot, count_ = 2;
-        break;
+        return kDot;
     case psDashDot:
-        cells_ = kDashDot, count_ = 4;
-        break;
+        return kDashDot;
     case psDashDotDot:
-        cells_ = kDashDotDot, count_ = 6;
-        break;
+        return kDashDotDot;
     default:
-        break;
+        return {};
     }
+}
+
+DashWalker::DashWalker(TPenStyle style, int32_t dpi)
+    : dpi_(std::max(dpi, 1)), ownPixels_(ScreenPixel(dpi) == 1) {
+    const std::span<const int> cells = DashCells(style);
+    cells_ = cells.data();
+    count_ = static_cast<int>(cells.size());
     for (int i = 0; i < count_; ++i)
         period_ += cells_[i];
 }

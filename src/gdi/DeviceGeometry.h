@@ -10,6 +10,7 @@
 #include "gdi/RasterShapes.h"
 
 #include <cstdint>
+#include <span>
 
 namespace rpt {
 
@@ -98,6 +99,10 @@ private:
     // columns in row 0 (each row turns them by one column).
     uint64_t verticalColumns_ = 0, forwardColumns_ = 0, backwardColumns_ = 0;
 };
+
+// The cells of a pen style's dashes in screen pixels, ink and gap in turn;
+// none for a style that is not dashed.
+std::span<const int> DashCells(TPenStyle style);
 
 // The dashes of a styled one-pixel pen, walked device pixel by device pixel
 // along a line: cells of screen pixels (18 on, 6 off for a dash), so a

@@ -3,6 +3,7 @@
 #include "base/Rounding.h"
 #include "gdi/BitmapTarget.h"
 #include "gdi/CosmeticRuns.h"
+#include "gdi/DashedPath.h"
 #include "gdi/DeviceGeometry.h"
 #include "gdi/DeviceState.h"
 #include "gdi/FontImpl.h"
@@ -531,9 +532,9 @@ struct RasterDeviceContext::Impl {
     }
     bool PenAsPaths() const {
         const int rop = State.Rop2;
-        return PenWidth() == 0 ||
-               (SteadyColour(rop, State.Pen.Color) &&
-                (State.BkMode != OPAQUE || !Dashes().Styled() || SteadyColour(rop, State.BkColor)));
+        return PenWidth() == 0 || (SteadyColour(rop, State.Pen.Color) &&
+                                   (State.BkMode != OPAQUE || DashCells(State.Pen.Style).empty() ||
+                                    SteadyColour(rop, State.BkColor)));
     }
     bool BrushAsPaths(const LogBrush& brush, int rop) const {
         if (brush.Pattern)
@@ -635,12 +636,15 @@ struct RasterDeviceContext::Impl {
 
     // An area (device pixels) in the pen's colour.
     void PenPath(const QPainterPath& area) {
+        AreaPath(area, *SteadyColour(State.Rop2, State.Pen.Color));
+    }
+    void AreaPath(const QPainterPath& area, const QColor& colour) {
         if (area.isEmpty() || ClipBox.isEmpty())
             return;
         SurfacePainter surface(*this);
         QPainter& painter = surface.Painter();
         painter.setPen(Qt::NoPen);
-        painter.setBrush(*SteadyColour(State.Rop2, State.Pen.Color));
+        painter.setBrush(colour);
         FillArea(painter, area);
     }
 
@@ -662,10 +666,46 @@ struct RasterDeviceContext::Impl {
     // pixel however the page is shown, as on the screen, and on the device
     // itself within the pixels the pen covers.
     void ThinPenHairline(const QPainterPath& deviceCentre, double deviceWidth) {
-        const double onePixelWide = 1.5 * std::max(DpiX, DpiY) / kScreenDpi;
-        if (deviceWidth <= 1 || deviceWidth >= onePixelWide)
+        if (deviceWidth <= 1 || !ScreenDrawsOnePixelWide(deviceWidth))
             return;
         Hairlines(deviceCentre, *SteadyColour(State.Rop2, State.Pen.Color));
+    }
+
+    // Whether a pen of the width (device pixels) is one pixel wide on the
+    // screen the page is made for.
+    bool ScreenDrawsOnePixelWide(double deviceWidth) const {
+        return deviceWidth < 1.5 * std::max(DpiX, DpiY) / kScreenDpi;
+    }
+    // The pen's width in device pixels through the world transform.
+    double DevicePenWidth(const QTransform& world) const {
+        return PenWidth() * std::sqrt(std::abs(world.determinant()));
+    }
+    // A styled pen wider than a device pixel that the screen draws one
+    // pixel wide: the screen dashes its line, so every device does, with
+    // dashes as long as the screen's (a device of many pixels to a screen
+    // pixel would otherwise draw it solid).
+    bool DashedWide(const QTransform& world = QTransform()) const {
+        const double width = DevicePenWidth(world);
+        return width > 1 && !DashCells(State.Pen.Style).empty() && ScreenDrawsOnePixelWide(width);
+    }
+    // The part of a wide pen's centre line that it inks: its dashes, or all
+    // of it. `world` maps the path to device pixels.
+    QPainterPath InkedCentre(const QPainterPath& centre, const QTransform& world) const {
+        if (!DashedWide(world))
+            return centre;
+        const double screenPixel = std::max(DpiX, DpiY) / static_cast<double>(kScreenDpi);
+        return DashedPath(centre, State.Pen.Style,
+                          screenPixel / std::sqrt(std::abs(world.determinant())));
+    }
+    // A wide pen along a centre line, as paths: its dashes over the line in
+    // the background colour when that is opaque, and the hairline of a pen
+    // thinner than a screen pixel.
+    void WidePenPaths(const QPainterPath& centre, const QTransform& world) {
+        const QPainterPath inked = InkedCentre(centre, world);
+        if (DashedWide(world) && State.BkMode == OPAQUE)
+            AreaPath(world.map(WideOutline(centre)), *SteadyColour(State.Rop2, State.BkColor));
+        PenPath(world.map(WideOutline(inked, DashedWide(world))));
+        ThinPenHairline(world.map(inked), DevicePenWidth(world));
     }
 
     // A one-pixel pen's runs: the ink in the pen's colour, and the gaps in
@@ -747,25 +787,36 @@ struct RasterDeviceContext::Impl {
             path.lineTo(QtPoint(points[i].first + 0.5, points[i].second + 0.5));
         if (closed)
             path.closeSubpath();
-        if (paths) {
-            PenPath(WideOutline(path));
-            ThinPenHairline(path, PenWidth());
-        } else
+        if (paths)
+            WidePenPaths(path, QTransform());
+        else
             StrokeWide(path, QTransform());
     }
 
-    // A geometric pen: round caps and joins, centred on the path.
-    QPainterPath WideOutline(const QPainterPath& path) const {
+    // A geometric pen: round caps and joins, centred on the path; a dash's
+    // ends are square cut, as a one-pixel pen's are.
+    QPainterPath WideOutline(const QPainterPath& path, bool dashes = false) const {
         QPainterPathStroker stroker;
         stroker.setWidth(PenWidth());
-        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setCapStyle(dashes ? Qt::FlatCap : Qt::RoundCap);
         stroker.setJoinStyle(Qt::RoundJoin);
         return stroker.createStroke(path);
     }
+    // A wide pen's line along a path, `transform` mapping it to device
+    // pixels; a dashed one's gaps are marked as gaps.
     RasterCoverage WideCoverage(const QPainterPath& path, const QTransform& transform) {
         QPainterPath outline = WideOutline(path);
         RasterCoverage coverage = CoverageFor(transform.mapRect(outline.boundingRect()), 1);
         coverage.FillPath(outline, transform);
+        if (!DashedWide(transform))
+            return coverage;
+        RasterCoverage dashes(coverage.Box());
+        dashes.FillPath(WideOutline(InkedCentre(path, transform), true), transform);
+        const QRect& box = coverage.Box();
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (coverage.At(x, y) && !dashes.At(x, y))
+                    coverage.Set(x, y, RasterCoverage::kGap);
         return coverage;
     }
 
@@ -849,7 +900,7 @@ struct RasterDeviceContext::Impl {
             FramedShapePaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
             return;
         }
-        if (FramedShapeOnBitmap(outerBox, outer, inner))
+        if (!DashedWide() && FramedShapeOnBitmap(outerBox, outer, inner))
             return;
         RasterCoverage outline =
             CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
@@ -868,6 +919,9 @@ struct RasterDeviceContext::Impl {
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
             SpanRing(outline, interior, outer, inner);
+            if (DashedWide())
+                outline = WideCoverage(ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight),
+                                       QTransform());
         }
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
@@ -880,6 +934,10 @@ struct RasterDeviceContext::Impl {
                           int64_t cornerWidth, int64_t cornerHeight, const RasterShape& outer,
                           const RasterShape& inner) {
         BrushPath((Cosmetic() ? inner : outer).Path(), State.Brush, State.Rop2);
+        if (DashedWide()) {
+            WidePenPaths(ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight), QTransform());
+            return;
+        }
         if (!Cosmetic()) {
             if (kind == RasterShape::kRectangle) {
                 PenPath(Frame(outer.Box(), inner.Box()));
@@ -1132,11 +1190,8 @@ struct RasterDeviceContext::Impl {
     void OutlinePaths(const QPainterPath& centre, const QTransform& world, bool closed) {
         if (PenWidth() == 1)
             CosmeticPath(world.map(centre), closed);
-        else if (PenWidth() > 1) {
-            PenPath(world.map(WideOutline(centre)));
-            ThinPenHairline(world.map(centre),
-                            PenWidth() * std::sqrt(std::abs(world.determinant())));
-        }
+        else if (PenWidth() > 1)
+            WidePenPaths(centre, world);
     }
 
     // Arc, Chord and Pie: the arc runs from the radial through (x3, y3) to
@@ -1270,9 +1325,7 @@ struct RasterDeviceContext::Impl {
                 walkOutlines(StepBox(fillPath.boundingRect(), PenWidth() + 1.0), RunsSink{runs});
                 PenRuns(runs);
             } else if (PenWidth() > 1) {
-                const QPainterPath centre = centreOf();
-                PenPath(WideOutline(centre));
-                ThinPenHairline(centre, PenWidth());
+                WidePenPaths(centreOf(), QTransform());
             }
             return;
         }

@@ -242,6 +242,27 @@ TEST(RasterDeviceContext, HatchesAndDashesKeepTheirScreenSizeOnPaper) {
         dashes += paper.At(x, 1) == kBlack ? '#' : '.';
     EXPECT_EQ(dashes, std::string(113, '#') + std::string(37, '.') + std::string(113, '#') +
                           std::string(37, '.'));
+
+    // A pen the screen draws one pixel wide, six on paper, keeps the
+    // screen's dashes: drawn solid, a dashed line of a report printed as
+    // one unbroken line.
+    Dib wide(400, 12);
+    RasterDeviceContext widePen(wide, 600, 600);
+    widePen.SelectPen(LogPen{psDash, 6, clBlack});
+    widePen.MoveTo(0, 6);
+    widePen.LineTo(400, 6);
+    std::string wideDashes;
+    for (int x = 0; x < 300; ++x)
+        wideDashes += wide.At(x, 6) == kBlack ? '#' : '.';
+    EXPECT_EQ(wideDashes, std::string(113, '#') + std::string(37, '.') + std::string(113, '#') +
+                              std::string(37, '.'));
+    // With an opaque background its gaps take the background colour.
+    widePen.SetBkMode(OPAQUE);
+    widePen.SetBkColor(RGB(255, 0, 0));
+    widePen.MoveTo(0, 6);
+    widePen.LineTo(400, 6);
+    EXPECT_EQ(wide.At(50, 6), kBlack);
+    EXPECT_EQ(wide.At(130, 6), kRed);
 }
 
 // Hatches are drawn a row at a time from the cell's repeating columns; every

@@ -35,7 +35,34 @@ struct Compared {
     std::string Name;
     fixture::Bytes File; // empty: the bundled sample
     std::vector<Exempt> Exempts;
+    // How far a shape's ink may lie from the screen's.
+    int ShapeReach = 1;
 };
+
+// Styled pens a hundredth of an inch wide: one pixel on the screen, which
+// dashes them, six on paper.
+fixture::Bytes DashedPensReport() {
+    using fixture::Code;
+    fixture::ReportWriter w(2018);
+    w.Header({.title = "Dashed pens"});
+    w.BeginPage();
+    w.Command(Code::Brush).Brush({.colour = 0xFFFFFF, .style = 1});
+    for (uint8_t style = 1; style <= 4; ++style) {
+        w.Command(Code::Pen).Pen({.colour = 0x800000, .style = style, .width = 0.01f});
+        const float y = 1 + style * 0.5f;
+        w.Command(Code::MoveTo).Single(1).Single(y);
+        w.Command(Code::LineTo).Single(5).Single(y);
+        w.Command(Code::Rectangle).Rect(5.5f, y - 0.2f, 7, y + 0.2f);
+    }
+    w.Command(Code::BackMode).Byte(1);
+    w.Command(Code::BackColor).Int32(0x00FFFF);
+    w.Command(Code::Pen).Pen({.colour = 0x008000, .style = 1, .width = 0.01f});
+    w.Command(Code::Ellipse).Rect(1, 4.5f, 3, 5.5f);
+    w.Command(Code::Chord).Rect(3.5f, 4.5f, 5, 5.5f).Point(3.5f, 5).Point(5, 5);
+    w.Command(Code::RoundRect).Rect(5.5f, 4.5f, 7, 5.5f).Point(0.3f, 0.3f);
+    w.EndPage();
+    return w.Finish();
+}
 
 // The places where paper and screen differ by design: raster modes that
 // read the page (a PDF page has no pixels to read), flood fill, bitmaps
@@ -66,6 +93,13 @@ std::vector<Compared> Reports() {
     reports.push_back({"ledger", fixture::LedgerReport(1), {}});
     reports.push_back({"listing", fixture::ListingReport(1), {}});
     reports.push_back({"empty", fixture::EmptyPagesReport(2018, 1), {}});
+    // The screen counts a dash along a curve in its own pixel steps, paper
+    // in finer ones: after a corner a dash's end may lie two pixels away,
+    // after the round rectangle's three corners further.
+    reports.push_back({"dashed pens",
+                       DashedPensReport(),
+                       {{1, 5.5, 4.5, 7, 5.5, "dashes counted round three corners"}},
+                       2});
     return reports;
 }
 
@@ -120,9 +154,9 @@ bool InkNear(const QImage& image, int x, int y, QRgb colour, int reach) {
 }
 
 // Ink of `from` with no ink of its colour near it in `to`: text within two
-// pixels, everything else within one.
+// pixels, everything else within `shapeReach`.
 std::vector<QPoint> Unmatched(const QImage& from, const QImage& to, const std::vector<QRect>& text,
-                              const std::vector<QRect>& exempt) {
+                              const std::vector<QRect>& exempt, int shapeReach) {
     std::vector<QPoint> unmatched;
     auto inside = [](const std::vector<QRect>& boxes, QPoint p) {
         for (const QRect& box : boxes)
@@ -137,7 +171,7 @@ std::vector<QPoint> Unmatched(const QImage& from, const QImage& to, const std::v
             const bool edge = x == 0 || y == 0 || x >= from.width() - 1 || y >= from.height() - 1;
             if (!IsInk(pixel) || edge || inside(exempt, {x, y}))
                 continue;
-            if (!InkNear(to, x, y, pixel, inside(text, {x, y}) ? 2 : 1))
+            if (!InkNear(to, x, y, pixel, inside(text, {x, y}) ? 2 : shapeReach))
                 unmatched.push_back({x, y});
         }
     return unmatched;
@@ -222,8 +256,9 @@ void ComparePages(const Compared& report, const std::string& file, const std::st
                     QPoint(static_cast<int>(e.Right * kDpi) + 2,
                            static_cast<int>(e.Bottom * kDpi) + 2)));
         for (const bool fromPaper : {true, false}) {
-            const std::vector<QPoint> unmatched = fromPaper ? Unmatched(paper, shown, text, exempt)
-                                                            : Unmatched(shown, paper, text, exempt);
+            const std::vector<QPoint> unmatched =
+                fromPaper ? Unmatched(paper, shown, text, exempt, report.ShapeReach)
+                          : Unmatched(shown, paper, text, exempt, report.ShapeReach);
             std::string where;
             for (size_t i = 0; i < unmatched.size() && i < 12; ++i)
                 where += " (" + std::to_string(unmatched[i].x()) + ", " +
