@@ -1,11 +1,13 @@
 #include "base/TextCodec.h"
 
+#include <QList>
+#include <QString>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <array>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 namespace rpt {
 
@@ -126,11 +128,88 @@ std::string DecodeToUtf8(std::string_view bytes, uint8_t charset) {
     return text;
 }
 
+namespace {
+
+// Undefined in Windows-1252: around characters a message keeps as UTF-8.
+constexpr char kKeptOpen = '\x81';
+constexpr char kKeptClose = '\x8D';
+
+// The Windows-1252 byte of each character the code page has beyond ASCII.
+const std::unordered_map<char32_t, char>& Windows1252Bytes() {
+    static const std::unordered_map<char32_t, char> bytes = [] {
+        std::unordered_map<char32_t, char> map;
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            const char c = static_cast<char>(byte);
+            const QString decoded = QString::fromStdString(Windows1252ToUtf8({&c, 1}));
+            const QList<uint> points = decoded.toUcs4();
+            // The bytes the code page leaves undefined decode to no
+            // character of their own.
+            if (points.size() == 1 && points[0] != 0xFFFD &&
+                !(points[0] >= 0x80 && points[0] < 0xA0))
+                map.emplace(static_cast<char32_t>(points[0]), c);
+        }
+        return map;
+    }();
+    return bytes;
+}
+
+// Encodes UTF-8 character by character; `lacking` says what to write for a
+// character Windows-1252 does not have.
+template <typename Lacking>
+std::string EncodeWindows1252(std::string_view utf8, Lacking&& lacking) {
+    const QList<uint> points =
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUcs4();
+    const auto& bytes = Windows1252Bytes();
+    std::string out;
+    out.reserve(utf8.size());
+    for (uint point : points) {
+        if (point < 0x80) {
+            out += static_cast<char>(point);
+        } else if (auto found = bytes.find(static_cast<char32_t>(point)); found != bytes.end()) {
+            out += found->second;
+        } else {
+            lacking(out, point);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 std::string Utf8ToWindows1252(std::string_view utf8) {
-    QStringEncoder encoder("windows-1252");
-    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    QByteArray out = encoder.encode(text);
-    return out.toStdString();
+    return EncodeWindows1252(utf8, [](std::string& out, uint) { out += '?'; });
+}
+
+std::string SystemTextInMessage(std::string_view utf8) {
+    return EncodeWindows1252(utf8, [](std::string& out, uint point) {
+        const char32_t character = static_cast<char32_t>(point);
+        const std::string kept = QString::fromUcs4(&character, 1).toStdString();
+        // Characters kept side by side share one pair of marks.
+        if (!out.empty() && out.back() == kKeptClose)
+            out.pop_back();
+        else
+            out += kKeptOpen;
+        out += kept;
+        out += kKeptClose;
+    });
+}
+
+std::string MessageToUtf8(std::string_view message) {
+    std::string out;
+    size_t at = 0;
+    while (at < message.size()) {
+        const size_t open = message.find(kKeptOpen, at);
+        const size_t close =
+            open == std::string_view::npos ? open : message.find(kKeptClose, open + 1);
+        if (close == std::string_view::npos) {
+            out += Windows1252ToUtf8(message.substr(at));
+            break;
+        }
+        out += Windows1252ToUtf8(message.substr(at, open - at));
+        out.append(message.substr(open + 1, close - open - 1));
+        at = close + 1;
+    }
+    return out;
 }
 
 } // namespace rpt

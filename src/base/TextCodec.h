@@ -41,9 +41,12 @@ std::string Utf8ToWindows1252(std::string_view utf8);
 // Messages are Windows-1252 like the report's own texts, while file names
 // and the C library's error texts come from the system as UTF-8: they are
 // encoded as they enter a message, so that "Relatórios" reads the same in
-// the error box and on standard error.
-inline std::string SystemTextInMessage(std::string_view utf8) {
-    return Utf8ToWindows1252(utf8);
-}
+// the error box and on standard error. Characters Windows-1252 lacks (a
+// folder named in Cyrillic or Chinese) are kept between two bytes the code
+// page leaves undefined, so the message shows the name as it is.
+std::string SystemTextInMessage(std::string_view utf8);
+// A message as UTF-8, for an error box or standard error: its Windows-1252
+// text decoded, the characters kept by SystemTextInMessage as they were.
+std::string MessageToUtf8(std::string_view message);
 
 } // namespace rpt

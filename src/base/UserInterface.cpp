@@ -25,11 +25,11 @@ std::unique_ptr<UserInterface> SetUserInterface(std::unique_ptr<UserInterface> u
 }
 
 void ConsoleUserInterface::ShowMessage(const std::string& text) {
-    std::fprintf(stderr, "rpt: %s\n", Windows1252ToUtf8(text).c_str());
+    std::fprintf(stderr, "rpt: %s\n", MessageToUtf8(text).c_str());
 }
 
 void ConsoleUserInterface::ShowError(const std::string& text) {
-    std::fprintf(stderr, "rpt: %s\n", Windows1252ToUtf8(text).c_str());
+    std::fprintf(stderr, "rpt: %s\n", MessageToUtf8(text).c_str());
 }
 
 } // namespace rpt

@@ -20,7 +20,7 @@ int LayOutOne(std::string_view file, std::string_view pages, std::FILE* out) {
     try {
         return RunText(args, out);
     } catch (const Exception& e) {
-        std::fprintf(stderr, "rpt: %s\n", Windows1252ToUtf8(e.Message()).c_str());
+        std::fprintf(stderr, "rpt: %s\n", MessageToUtf8(e.Message()).c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "rpt: %s\n", e.what());
     }

@@ -167,8 +167,7 @@ int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
         } catch (const ReportedFailure&) {
             status = 1;
         } catch (const Exception& e) {
-            std::fprintf(stderr, "rpt: %s: %s\n", file.c_str(),
-                         Windows1252ToUtf8(e.Message()).c_str());
+            std::fprintf(stderr, "rpt: %s: %s\n", file.c_str(), MessageToUtf8(e.Message()).c_str());
             status = 1;
         } catch (const std::exception& e) {
             std::fprintf(stderr, "rpt: %s: %s\n", file.c_str(), e.what());

@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
         return 2;
     } catch (const Exception& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "rpt: %s\n", Windows1252ToUtf8(e.Message()).c_str());
+        std::fprintf(stderr, "rpt: %s\n", MessageToUtf8(e.Message()).c_str());
         return 1;
     } catch (const std::exception& e) {
         std::fflush(stdout);

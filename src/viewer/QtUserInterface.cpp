@@ -27,7 +27,7 @@ QtUserInterface::~QtUserInterface() {
 }
 
 QString QtUserInterface::DecodeText(const std::string& text) {
-    QString decoded = QString::fromStdString(Windows1252ToUtf8(text));
+    QString decoded = QString::fromStdString(MessageToUtf8(text));
     decoded.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     decoded.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return decoded;

@@ -18,7 +18,7 @@ namespace {
 [[noreturn]] void CopyFailed(const QString& target, const QString& reason) {
     const QString text =
         QStringLiteral("Não foi possível salvar o relatório em \"%1\": %2").arg(target, reason);
-    throw EStreamError(Utf8ToWindows1252(text.toStdString()));
+    throw EStreamError(SystemTextInMessage(text.toStdString()));
 }
 
 } // namespace

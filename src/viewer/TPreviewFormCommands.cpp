@@ -36,7 +36,7 @@ std::string ToFileName(const QString& path) {
 
 // The window's own messages, in the 8-bit code page the message boxes take.
 std::string Message(const QString& text) {
-    return Utf8ToWindows1252(text.toStdString());
+    return SystemTextInMessage(text.toStdString());
 }
 
 } // namespace

@@ -162,6 +162,8 @@ TEST_F(RptTool, ErrorsAreReportedWithTheSystemsMessageAndStatus) {
     const std::string missing = scratch_.Path("missing.rpt");
     // File names are UTF-8 and stay so on standard error.
     const std::string accented = scratch_.Path("Relatórios/relatório.rpt");
+    // Names in scripts the messages' code page lacks are kept whole too.
+    const std::string cyrillic = scratch_.Path("Отчёты/報告書.rpt");
     const std::string garbage = scratch_.Write("garbage.rpt", fixture::Bytes{'X', 1, 2, 3});
     const std::string png = scratch_.Path("out.png");
     struct Case {
@@ -172,6 +174,7 @@ TEST_F(RptTool, ErrorsAreReportedWithTheSystemsMessageAndStatus) {
     const Case cases[] = {
         {{"info", missing}, 1, "Error initializing input stream"},
         {{"text", accented}, 1, "Error initializing input stream \"" + accented + "\""},
+        {{"info", cyrillic}, 1, "Error initializing input stream \"" + cyrillic + "\""},
         {{"dump", garbage}, 1, "Unexpected header code found in report file."},
         {{"text", garbage}, 1, "Unexpected header code found in report file."},
         {{"render", missing, png}, 1, "Error initializing input stream"},

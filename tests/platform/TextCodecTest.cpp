@@ -50,5 +50,23 @@ TEST(TextCodecTest, SymbolAndDoubleByteText) {
     EXPECT_EQ(DecodeToUtf8("\x93\xfa", SHIFTJIS_CHARSET), "\xE6\x97\xA5");
 }
 
+// A file name enters a message in the message's code page and comes out of
+// the error box or standard error as it was, whatever its script; the
+// message's own Windows-1252 text reads as before.
+TEST(TextCodecTest, FileNamesInMessagesKeepEveryCharacter) {
+    for (const std::string name :
+         {"/tmp/Relat\u00f3rios/relat\u00f3rio.rpt",
+          "/home/\u0430\u043d\u043d\u0430/\u041e\u0442\u0447\u0451\u0442.rpt",
+          "\u5831\u544a\u66f8 \u20ac 5 \u00a3.rpt", "\U0001F4C4 \u0141\u00f3d\u017a", "plain.rpt",
+          ""}) {
+        SCOPED_TRACE(name);
+        const std::string message = "Cannot open \"" + SystemTextInMessage(name) + "\". N\xE3o";
+        EXPECT_EQ(MessageToUtf8(message), "Cannot open \"" + name + "\". N\u00e3o");
+    }
+    // Text of the code page itself, and the one way out for other text.
+    EXPECT_EQ(SystemTextInMessage("S\u00e3o Paulo \u20ac"), "S\xE3o Paulo \x80");
+    EXPECT_EQ(Utf8ToWindows1252("\u041e\u0442\u0447\u0451\u0442 \u00e7"), "????? \xE7");
+}
+
 } // namespace
 } // namespace rpt
