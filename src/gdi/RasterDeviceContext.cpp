@@ -1331,11 +1331,11 @@ struct RasterDeviceContext::Impl {
         }
         RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
         interior.FillPath(fillPath, QTransform());
-        RasterCoverage outline = CoverageFor(fillPath.boundingRect(), PenWidth() + 1.0);
+        RasterCoverage outline = PenWidth() > 1
+                                     ? WideCoverage(centreOf(), QTransform())
+                                     : CoverageFor(fillPath.boundingRect(), PenWidth() + 1.0);
         if (PenWidth() == 1)
             walkOutlines(outline.Box(), CoverageSink{outline});
-        else if (PenWidth() > 1)
-            outline = WideCoverage(centreOf(), QTransform());
         interior.Subtract(outline);
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
