@@ -51,7 +51,8 @@ double Steps(const QLineF& segment) {
 
 } // namespace
 
-QPainterPath DashedPath(const QPainterPath& line, TPenStyle style, double screenPixel) {
+QPainterPath DashedPath(const QPainterPath& line, TPenStyle style, double screenPixel,
+                        const QRectF& visible) {
     const std::span<const int> cells = DashCells(style);
     if (cells.empty() || screenPixel <= 0)
         return line;
@@ -66,33 +67,33 @@ QPainterPath DashedPath(const QPainterPath& line, TPenStyle style, double screen
             if (steps <= 0)
                 continue;
             auto point = [&](double along) { return segment.pointAt((along - at) / steps); };
-            if (i == 0 && walk.Ink()) {
-                // The first step's pixel is ink whole: the dash starts half a
-                // step before the line's first point.
-                dashes.moveTo(point(-0.5));
-                drawing = true;
-            }
+            // A piece of a dash, joined to the dash's piece on the segment
+            // before or not; made only where it can be seen.
+            auto piece = [&](double from, double to, bool joined) {
+                const QPointF a = point(from), b = point(to);
+                if (!QRectF(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(visible))
+                    return false;
+                if (!joined)
+                    dashes.moveTo(a);
+                dashes.lineTo(b);
+                return true;
+            };
             // The last point's pixel is left out, as a line's end is (or,
-            // round a closed figure, drawn already as its first).
+            // round a closed figure, drawn already as its first); the first
+            // step's pixel is ink whole, so a dash starts half a step before
+            // the line's first point.
             const bool last = i + 2 == figure.size();
             const double end = at + steps - (last ? 0.5 : 0);
-            double cursor = at;
+            double cursor = i == 0 ? at - 0.5 : at;
+            bool joined = drawing;
             while (walk.End() < end) {
-                if (walk.Ink()) {
-                    if (!drawing)
-                        dashes.moveTo(point(cursor));
-                    dashes.lineTo(point(walk.End()));
-                }
-                drawing = false;
+                if (walk.Ink())
+                    piece(cursor, walk.End(), joined);
+                joined = false;
                 cursor = walk.End();
                 walk.Next();
             }
-            if (walk.Ink() && (drawing || cursor < end)) {
-                if (!drawing)
-                    dashes.moveTo(point(cursor));
-                dashes.lineTo(point(end));
-                drawing = true;
-            }
+            drawing = walk.Ink() && (joined || cursor < end) && piece(cursor, end, joined);
             at = end;
         }
     }

@@ -12,6 +12,9 @@ namespace rpt {
 // and measured a pixel a step, as the screen walks a line; each figure of
 // the line starts with a dash. The line itself for a style
 // that is not dashed.
-QPainterPath DashedPath(const QPainterPath& line, TPenStyle style, double screenPixel);
+// Only the dashes that reach into `visible` are made: a line far longer
+// than the page is walked, not cut into millions of pieces.
+QPainterPath DashedPath(const QPainterPath& line, TPenStyle style, double screenPixel,
+                        const QRectF& visible);
 
 } // namespace rpt

@@ -694,8 +694,11 @@ struct RasterDeviceContext::Impl {
         if (!DashedWide(world))
             return centre;
         const double screenPixel = std::max(DpiX, DpiY) / static_cast<double>(kScreenDpi);
+        const double reach = DevicePenWidth(world) + 2;
+        const QRectF visible =
+            world.inverted().mapRect(QRectF(ClipBox).adjusted(-reach, -reach, reach, reach));
         return DashedPath(centre, State.Pen.Style,
-                          screenPixel / std::sqrt(std::abs(world.determinant())));
+                          screenPixel / std::sqrt(std::abs(world.determinant())), visible);
     }
     // A wide pen along a centre line, as paths: its dashes over the line in
     // the background colour when that is opaque, and the hairline of a pen

@@ -263,6 +263,20 @@ TEST(RasterDeviceContext, HatchesAndDashesKeepTheirScreenSizeOnPaper) {
     widePen.LineTo(400, 6);
     EXPECT_EQ(wide.At(50, 6), kBlack);
     EXPECT_EQ(wide.At(130, 6), kRed);
+    // A line reaching far past the page is walked to its visible part, not
+    // cut into millions of dashes: there it has dashes of 113 and gaps of 37.
+    Dib far(400, 12);
+    RasterDeviceContext farPen(far, 600, 600);
+    farPen.SelectPen(LogPen{psDash, 6, clBlack});
+    farPen.MoveTo(-150'000'000, 6);
+    farPen.LineTo(150'000'000, 6);
+    int inked = 0, changes = 0;
+    for (int x = 0; x < 400; ++x) {
+        inked += far.At(x, 6) == kBlack;
+        changes += x > 0 && (far.At(x, 6) == kBlack) != (far.At(x - 1, 6) == kBlack);
+    }
+    EXPECT_NEAR(inked, 400 * 113 / 150, 40);
+    EXPECT_GE(changes, 4);
 }
 
 // Hatches are drawn a row at a time from the cell's repeating columns; every
