@@ -2,6 +2,7 @@
 // a line, pages ended by a form feed; or laid out in lines that keep their
 // columns, or placed, as JSON.
 #include "cli/CliCommand.h"
+#include "cli/ErrorCountingInterface.h"
 #include "cli/PageRangeArgument.h"
 #include "cli/PlacedTextOutput.h"
 #include "cli/UsageError.h"
@@ -36,6 +37,8 @@ int RunText(std::span<const std::string_view> args, std::FILE* out) {
     if (layout && json)
         throw UsageError("text: --layout and --json cannot be used together");
 
+    // A page that fails says so in a box; the command then fails too.
+    const ErrorCountingInterface boxes;
     TTextExtractor extractor(nullptr);
     extractor.SetFileName(std::string(positional[0]));
     extractor.SetStreamMode(smFile);
@@ -68,7 +71,7 @@ int RunText(std::span<const std::string_view> args, std::FILE* out) {
     }
     if (jsonPages)
         jsonPages->Finish();
-    return 0;
+    return boxes.Errors() > 0 ? 1 : 0;
 }
 
 } // namespace rpt::cli

@@ -92,6 +92,20 @@ TEST_F(RptTool, TextListsEachPagesTextsEndedByAFormFeed) {
     const ProgramResult second = Rpt({"text", "-p", "2", report});
     ASSERT_EQ(second.Status, 0) << second.Err;
     EXPECT_EQ(second.Out, "Page 2 of the sample\n\f");
+    // A page the reader cannot read fails the command, after the pages
+    // before it are listed.
+    fixture::ReportWriter damaged(2018);
+    damaged.Header();
+    damaged.BeginPage();
+    damaged.Command(Code::PrintLeft).Single(1).String("Readable").Single(1);
+    damaged.EndPage();
+    damaged.BeginPage();
+    damaged.Raw(std::string_view("\xEE\xEE\xEE\xEE", 4));
+    damaged.EndPage();
+    const ProgramResult broken = Rpt({"text", scratch_.Write("damaged.rpt", damaged.Finish())});
+    EXPECT_EQ(broken.Status, 1);
+    EXPECT_TRUE(Contains(broken.Out, "Readable\n")) << broken.Out;
+    EXPECT_TRUE(Contains(broken.Err, "Unexpected code found in report file.")) << broken.Err;
     // A range past the chain's end stops at its last page, listed once.
     const ProgramResult past = Rpt({"text", "-p", "2-9", report});
     ASSERT_EQ(past.Status, 0) << past.Err;
