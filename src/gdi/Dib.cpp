@@ -91,8 +91,12 @@ void Dib::WhitenRows(int32_t top, int32_t bottom) {
             ++y;
             continue;
         }
+        // A run of rows to whiten, at most a few hundred kilobytes, so that
+        // what lies beside them is put back while they are in the cache.
+        const int32_t most = std::max<int32_t>(
+            1, static_cast<int32_t>((size_t{1} << 16) / std::max(width, size_t{1})));
         int32_t end = y + 1;
-        while (end < bottom && rowsLater_[static_cast<size_t>(end - laterTop_)])
+        while (end < bottom && end - y < most && rowsLater_[static_cast<size_t>(end - laterTop_)])
             ++end;
         uint32_t* first = Pixels.data() + static_cast<size_t>(y) * width;
         const size_t rows = static_cast<size_t>(end - y);
