@@ -815,11 +815,7 @@ struct RasterDeviceContext::Impl {
             return coverage;
         RasterCoverage dashes(coverage.Box());
         dashes.FillPath(WideOutline(InkedCentre(path, transform), true), transform);
-        const QRect& box = coverage.Box();
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x)
-                if (coverage.At(x, y) && !dashes.At(x, y))
-                    coverage.Set(x, y, RasterCoverage::kGap);
+        coverage.MarkGaps(dashes);
         return coverage;
     }
 
