@@ -204,21 +204,4 @@ void RasterCoverage::Intersect(const RasterCoverage& other) {
     }
 }
 
-void RasterCoverage::MarkGaps(const RasterCoverage& dashes) {
-    for (int y = box_.top(); y <= box_.bottom(); ++y) {
-        uint8_t* row = bits_ + (y - box_.top()) * stride_;
-        // Over the same box (as a line's dashes are) the rows side by side.
-        if (dashes.box_ == box_) {
-            const uint8_t* ink = dashes.Row(y);
-            for (int i = 0; i < box_.width(); ++i)
-                if (row[i] && !ink[i])
-                    row[i] = kGap;
-            continue;
-        }
-        for (int x = box_.left(); x <= box_.right(); ++x)
-            if (row[x - box_.left()] && !dashes.At(x, y))
-                row[x - box_.left()] = kGap;
-    }
-}
-
 } // namespace rpt

@@ -49,9 +49,6 @@ public:
     void Subtract(const RasterCoverage& other);
     // Keeps only the pixels the other coverage has.
     void Intersect(const RasterCoverage& other);
-    // Marks as a styled line's gap every pixel this coverage has and the
-    // other (the line's dashes) lacks.
-    void MarkGaps(const RasterCoverage& dashes);
 
 private:
     // The mask's bytes, fetched once: drawing writes them pixel by pixel.

@@ -85,6 +85,31 @@ struct CoverageSink {
     void Point(int64_t x, int64_t y) { Coverage.Set(x, y, RasterCoverage::kInk); }
 };
 
+// ... or widened across the line to a pen's width, for a dashed pen the
+// screen draws one pixel wide: the screen's line on a finer grid (each
+// pixel of the walk and those after it, as a screen pixel's are), its
+// dashes as long as the one-pixel pen's. A gap never covers a dash.
+struct WidenedSink {
+    RasterCoverage& Coverage;
+    int64_t Width;
+    bool AlongX = true;
+    void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        AlongX = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
+    }
+    void Plot(int64_t x, int64_t y, uint8_t value) {
+        const QRect& box = Coverage.Box();
+        for (int64_t across = 0; across < Width; ++across) {
+            const int64_t px = AlongX ? x : x + across, py = AlongX ? y + across : y;
+            if (px < box.left() || px > box.right() || py < box.top() || py > box.bottom())
+                continue;
+            if (value == RasterCoverage::kInk ||
+                Coverage.At(static_cast<int>(px), static_cast<int>(py)) != RasterCoverage::kInk)
+                Coverage.Set(px, py, value);
+        }
+    }
+    void Point(int64_t x, int64_t y) { Plot(x, y, RasterCoverage::kInk); }
+};
+
 // ... or into runs of lines, for a target that takes paths.
 struct RunsSink {
     CosmeticRuns& Runs;
@@ -808,14 +833,31 @@ struct RasterDeviceContext::Impl {
     // A wide pen's line along a path, `transform` mapping it to device
     // pixels; a dashed one's gaps are marked as gaps.
     RasterCoverage WideCoverage(const QPainterPath& path, const QTransform& transform) {
+        if (DashedWide(transform))
+            return DashedWideCoverage(transform.map(path), DevicePenWidth(transform));
         QPainterPath outline = WideOutline(path);
         RasterCoverage coverage = CoverageFor(transform.mapRect(outline.boundingRect()), 1);
         coverage.FillPath(outline, transform);
-        if (!DashedWide(transform))
-            return coverage;
-        RasterCoverage dashes(coverage.Box());
-        dashes.FillPath(WideOutline(InkedCentre(path, transform), true), transform);
-        coverage.MarkGaps(dashes);
+        return coverage;
+    }
+    // A dashed pen the screen draws one pixel wide, on the pixels: the one-
+    // pixel pen's walk along the path (device pixel centres), its dashes
+    // counted in screen pixels, each pixel widened across the line to the
+    // pen's width, gaps marked as gaps.
+    RasterCoverage DashedWideCoverage(const QPainterPath& devicePath, double deviceWidth) {
+        const int64_t width = std::max<int64_t>(2, std::llround(deviceWidth));
+        RasterCoverage coverage =
+            CoverageFor(devicePath.boundingRect(), static_cast<double>(width + 1));
+        const QRect reach =
+            coverage.Box().adjusted(-static_cast<int>(width), -static_cast<int>(width),
+                                    static_cast<int>(width), static_cast<int>(width));
+        DashWalker dash(State.Pen.Style, std::max(DpiX, DpiY));
+        WidenedSink sink{coverage, width};
+        for (const QPolygonF& polygon : devicePath.toSubpathPolygons())
+            for (qsizetype i = 0; i + 1 < polygon.size(); ++i)
+                CosmeticSegment(reach, Floor64(polygon[i].x()), Floor64(polygon[i].y()),
+                                Floor64(polygon[i + 1].x()), Floor64(polygon[i + 1].y()), dash,
+                                sink);
         return coverage;
     }
 
@@ -918,9 +960,14 @@ struct RasterDeviceContext::Impl {
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
             SpanRing(outline, interior, outer, inner);
+            // A wide pen's path runs through the pixel after its first
+            // (l and t moved in by half the width): the dashes are walked
+            // along the first, as the screen's one-pixel line is.
             if (DashedWide())
-                outline = WideCoverage(ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight),
-                                       QTransform());
+                outline = DashedWideCoverage(
+                    ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight)
+                        .translated(-static_cast<double>(w / 2), -static_cast<double>(w / 2)),
+                    static_cast<double>(w));
         }
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
