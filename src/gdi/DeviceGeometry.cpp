@@ -158,21 +158,29 @@ DashWalker::DashWalker(TPenStyle style, int32_t dpi)
     count_ = static_cast<int>(cells.size());
     for (int i = 0; i < count_; ++i)
         period_ += cells_[i];
+    left_ = count_ > 0 ? cells_[0] : 0;
 }
 
 bool DashWalker::Next() {
     if (!period_)
         return true;
-    // The screen pixel this device pixel lies in; a device whose pixel is a
-    // screen pixel to rounding keeps its own pixels.
-    const int64_t step = step_++;
-    int64_t along = (ownPixels_ ? step : FloorDiv(step * kScreenDpi, dpi_)) % period_;
-    for (int i = 0; i < count_; ++i) {
-        if (along < cells_[i])
-            return i % 2 == 0;
-        along -= cells_[i];
+    const bool ink = cell_ % 2 == 0;
+    // The next device pixel: into the next screen pixel every time on a
+    // device whose pixel is a screen pixel to rounding, else each time the
+    // device pixels add up to another screen pixel.
+    bool nextScreenPixel = ownPixels_;
+    if (!ownPixels_) {
+        within_ += kScreenDpi;
+        if (within_ >= dpi_) {
+            within_ -= dpi_;
+            nextScreenPixel = true;
+        }
     }
-    return true;
+    if (nextScreenPixel && --left_ == 0) {
+        cell_ = (cell_ + 1) % count_;
+        left_ = cells_[cell_];
+    }
+    return ink;
 }
 
 } // namespace rpt

@@ -120,7 +120,12 @@ private:
     int period_ = 0;
     int32_t dpi_ = kScreenDpi;
     bool ownPixels_ = true;
-    int64_t step_ = 0;
+    // Where the walk is, kept step by step: the cell, the screen pixels
+    // left in it, and how far into its screen pixel the device pixel lies
+    // (in 96ths of the device's pixels per inch).
+    int cell_ = 0;
+    int left_ = 0;
+    int32_t within_ = 0;
 };
 
 } // namespace rpt
