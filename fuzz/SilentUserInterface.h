@@ -1,6 +1,9 @@
 #pragma once
 // Message boxes go nowhere: a fuzzing run would drown in them.
 #include "base/UserInterface.h"
+#include "gdi/FontSystem.h"
+
+#include <memory>
 
 namespace rpt::fuzz {
 
@@ -15,5 +18,12 @@ public:
 private:
     TCursor cursor_ = TCursor::crDefault;
 };
+
+// What every target does once before its first input: fonts ready, boxes
+// silent.
+inline void StartQuietly() {
+    EnsureFontSystem();
+    SetUserInterface(std::make_unique<SilentUserInterface>());
+}
 
 } // namespace rpt::fuzz

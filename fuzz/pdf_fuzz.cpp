@@ -7,7 +7,6 @@
 #include "base/Stream.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
-#include "gdi/FontSystem.h"
 #include "print/PdfFilePrinterDriver.h"
 #include "reader/TFilePrinter.h"
 
@@ -56,8 +55,7 @@ void Print(TMemoryStream& stream) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    rpt::EnsureFontSystem();
-    rpt::SetUserInterface(std::make_unique<rpt::fuzz::SilentUserInterface>());
+    rpt::fuzz::StartQuietly();
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include "SilentUserInterface.h"
 #include "base/Exceptions.h"
 #include "base/Stream.h"
-#include "gdi/FontSystem.h"
 #include "gdi/MemoryScrollBox.h"
 #include "preview/TFilePreview.h"
 #include "reader/TReportScanner.h"
@@ -49,8 +48,7 @@ void Play(TMemoryStream& stream) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    rpt::EnsureFontSystem();
-    rpt::SetUserInterface(std::make_unique<rpt::fuzz::SilentUserInterface>());
+    rpt::fuzz::StartQuietly();
     return 0;
 }
 

@@ -232,31 +232,27 @@ TEST(RasterDeviceContext, HatchesAndDashesKeepTheirScreenSizeOnPaper) {
     EXPECT_EQ(column, lines);
     EXPECT_EQ(row, lines);
 
-    Dib paper(400, 3);
-    RasterDeviceContext pen(paper, 600, 600);
-    pen.SelectPen(LogPen{psDash, 1, clBlack});
-    pen.MoveTo(0, 1);
-    pen.LineTo(400, 1);
-    std::string dashes;
-    for (int x = 0; x < 300; ++x)
-        dashes += paper.At(x, 1) == kBlack ? '#' : '.';
-    EXPECT_EQ(dashes, std::string(113, '#') + std::string(37, '.') + std::string(113, '#') +
-                          std::string(37, '.'));
-
-    // A pen the screen draws one pixel wide, six on paper, keeps the
-    // screen's dashes: drawn solid, a dashed line of a report printed as
-    // one unbroken line.
+    // A one-pixel pen, and one the screen draws one pixel wide but six on
+    // paper, keep the screen's dashes: drawn solid, a dashed line of a
+    // report printed as one unbroken line.
+    for (const int32_t width : {1, 6}) {
+        SCOPED_TRACE(width);
+        Dib paper(400, 12);
+        RasterDeviceContext pen(paper, 600, 600);
+        pen.SelectPen(LogPen{psDash, width, clBlack});
+        pen.MoveTo(0, 6);
+        pen.LineTo(400, 6);
+        std::string dashes;
+        for (int x = 0; x < 300; ++x)
+            dashes += paper.At(x, 6) == kBlack ? '#' : '.';
+        EXPECT_EQ(dashes, std::string(113, '#') + std::string(37, '.') + std::string(113, '#') +
+                              std::string(37, '.'));
+    }
+    // With an opaque background the wide pen's gaps take the background
+    // colour.
     Dib wide(400, 12);
     RasterDeviceContext widePen(wide, 600, 600);
     widePen.SelectPen(LogPen{psDash, 6, clBlack});
-    widePen.MoveTo(0, 6);
-    widePen.LineTo(400, 6);
-    std::string wideDashes;
-    for (int x = 0; x < 300; ++x)
-        wideDashes += wide.At(x, 6) == kBlack ? '#' : '.';
-    EXPECT_EQ(wideDashes, std::string(113, '#') + std::string(37, '.') + std::string(113, '#') +
-                              std::string(37, '.'));
-    // With an opaque background its gaps take the background colour.
     widePen.SetBkMode(OPAQUE);
     widePen.SetBkColor(RGB(255, 0, 0));
     widePen.MoveTo(0, 6);
