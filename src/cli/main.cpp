@@ -6,6 +6,8 @@
 #include "cli/CliCommand.h"
 #include "cli/UsageError.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -209,14 +211,25 @@ std::span<const CliCommand> AllCommands() {
 
 } // namespace rpt::cli
 
-int main(int argc, char** argv) {
-    using namespace rpt;
-    SetUserInterface(std::make_unique<ConsoleUserInterface>());
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    try {
-        const int status = cli::Run(args);
-        std::fflush(stdout);
+namespace {
+
+// Output lost on the way (a full disk, a closed pipe) fails the command, as
+// any other failure: a script must never take a cut-short listing for the
+// whole. grep's trouble is 2, as in grep.
+int WithOutputChecked(int status, std::span<const std::string_view> args) {
+    const int flushError = std::fflush(stdout) == 0 ? 0 : errno;
+    if (flushError == 0 && !std::ferror(stdout))
         return status;
+    std::fprintf(stderr, "rpt: write error on standard output%s%s\n", flushError ? ": " : "",
+                 flushError ? std::strerror(flushError) : "");
+    const int failure = !args.empty() && args[0] == "grep" ? 2 : 1;
+    return std::max(status, failure);
+}
+
+int RunReportingErrors(std::span<const std::string_view> args) {
+    using namespace rpt;
+    try {
+        return cli::Run(args);
     } catch (const cli::UsageError& e) {
         std::fflush(stdout);
         std::fprintf(stderr, "rpt: %s\nTry 'rpt --help'.\n", e.what());
@@ -230,4 +243,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rpt: %s\n", e.what());
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    rpt::SetUserInterface(std::make_unique<rpt::ConsoleUserInterface>());
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return WithOutputChecked(RunReportingErrors(args), args);
 }

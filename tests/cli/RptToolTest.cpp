@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 namespace rpt::test {
 namespace {
@@ -207,6 +208,37 @@ TEST_F(RptTool, ErrorsAreReportedWithTheSystemsMessageAndStatus) {
         EXPECT_EQ(result.Out, "") << result.Out;
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(png)));
+}
+
+// Standard output on a full disk: what could not be written fails the
+// command, as any other failure, and says so.
+TEST_F(RptTool, OutputThatCannotBeWrittenFailsTheCommand) {
+    if (!QFile::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full here";
+    const std::string report = Report({.Pages = 2});
+    struct Case {
+        std::vector<std::string> Args;
+        int Status;
+    };
+    const Case cases[] = {
+        {{"info", report}, 1},           {{"info", "--json", report}, 1},
+        {{"dump", report}, 1},           {{"text", report}, 1},
+        {{"text", "--json", report}, 1}, {{"text", "--layout", report}, 1},
+        {{"grep", "Page", report}, 2},   {{"--help"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args.front() + " " + c.Args[c.Args.size() > 1 ? 1 : 0]);
+        QProcess rpt;
+        rpt.setStandardOutputFile(QStringLiteral("/dev/full"));
+        QStringList arguments;
+        for (const std::string& arg : c.Args)
+            arguments << QString::fromStdString(arg);
+        rpt.start(QStringLiteral(RPT_EXE), arguments);
+        ASSERT_TRUE(rpt.waitForFinished(60000));
+        EXPECT_EQ(rpt.exitCode(), c.Status);
+        const std::string err = rpt.readAllStandardError().toStdString();
+        EXPECT_TRUE(Contains(err, "rpt: write error on standard output")) << err;
+    }
 }
 
 } // namespace
