@@ -13,9 +13,21 @@
 
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace rpt::cli {
+
+namespace {
+
+bool IsSameFile(std::FILE* stream, const std::string& path) {
+    struct stat streamFile {
+    }, named{};
+    return fstat(fileno(stream), &streamFile) == 0 && stat(path.c_str(), &named) == 0 &&
+           streamFile.st_dev == named.st_dev && streamFile.st_ino == named.st_ino;
+}
+
+} // namespace
 
 int RunPdf(std::span<const std::string_view> args, std::FILE* out) {
     std::optional<std::string> pages;
@@ -65,7 +77,11 @@ int RunPdf(std::span<const std::string_view> args, std::FILE* out) {
     if (driver.PagesStarted() == 0)
         throw Exception("No page of the report was selected; \"" + SystemTextInMessage(output) +
                         "\" was not written.");
-    std::fprintf(out, "wrote %d pages to %s\n", driver.PagesStarted(), output.c_str());
+    // A PDF written to standard output (/dev/stdout) is not followed there
+    // by this line, which would corrupt it.
+    std::FILE* said = IsSameFile(out, output) ? stderr : out;
+    std::fprintf(said, "wrote %d %s to %s\n", driver.PagesStarted(),
+                 driver.PagesStarted() == 1 ? "page" : "pages", output.c_str());
     return 0;
 }
 

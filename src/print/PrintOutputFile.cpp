@@ -7,10 +7,14 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 
 namespace rpt {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 OverwriteConsent& Consent() {
     static OverwriteConsent consent;
@@ -46,29 +50,38 @@ void PrintOutputFile::Open(const std::string&) {
 }
 
 void PrintOutputFile::Deliver(std::string_view document, const std::function<bool()>& keepGoing) {
-    // Written beside the target and renamed at the end, so that a failed or
-    // cancelled job leaves any earlier file as it was.
-    QSaveFile file(Path(fileName_));
-    if (!file.open(QIODevice::WriteOnly))
-        throw EPrintError(
+    auto cannotWrite = [this](const QFileDevice& file) {
+        return EPrintError(
             "The print file \"" + SystemTextInMessage(fileName_) +
             "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
+    };
+    // A regular file is written beside the target and renamed at the end, so
+    // that a failed or cancelled job leaves any earlier file as it was. A
+    // device, a named pipe or a socket (/dev/stdout, a printer port) is
+    // written to as it is: renaming would put a file in its place.
+    std::error_code error;
+    const fs::file_status target = fs::status(fileName_, error);
+    std::unique_ptr<QFileDevice> file;
+    if (fs::exists(target) && !fs::is_regular_file(target))
+        file = std::make_unique<QFile>(Path(fileName_));
+    else
+        file = std::make_unique<QSaveFile>(Path(fileName_));
+    auto* saveFile = dynamic_cast<QSaveFile*>(file.get());
+    if (!file->open(QIODevice::WriteOnly))
+        throw cannotWrite(*file);
     for (size_t at = 0; at < document.size(); at += kBlockSize) {
         const size_t length = std::min(kBlockSize, document.size() - at);
-        if (file.write(document.data() + at, static_cast<qint64>(length)) !=
+        if (file->write(document.data() + at, static_cast<qint64>(length)) !=
             static_cast<qint64>(length))
-            throw EPrintError(
-                "The print file \"" + SystemTextInMessage(fileName_) +
-                "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
+            throw cannotWrite(*file);
         if (keepGoing && !keepGoing()) {
-            file.cancelWriting();
+            if (saveFile)
+                saveFile->cancelWriting();
             return;
         }
     }
-    if (!file.commit())
-        throw EPrintError(
-            "The print file \"" + SystemTextInMessage(fileName_) +
-            "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
+    if (saveFile ? !saveFile->commit() : !file->flush())
+        throw cannotWrite(*file);
 }
 
 } // namespace rpt

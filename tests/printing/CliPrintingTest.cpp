@@ -60,6 +60,22 @@ TEST(RptPdfCommand, PageSelectionAndItsErrors) {
         << missing.Err;
 }
 
+// A pipe, a device or a named pipe is written to as it is, never replaced by
+// a file: "rpt pdf r.rpt /dev/stdout | lp" prints the PDF, and the line
+// saying what was written goes to standard error instead of into it.
+TEST(RptPdfCommand, WritesIntoStandardOutputWhenNamedSo) {
+    ScratchDir scratch;
+    const std::string report = scratch.Write("r.rpt", MultiPageReport({.Pages = 3}));
+    const ProgramResult result = Rpt({"pdf", "-p", "2", report, "/dev/stdout"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(result.Out.starts_with("%PDF-")) << result.Out.substr(0, 40);
+    EXPECT_TRUE(result.Out.ends_with("%%EOF\n")) << result.Out.substr(result.Out.size() - 40);
+    EXPECT_EQ(result.Err, "wrote 1 page to /dev/stdout\n");
+    const std::string piped =
+        scratch.Write("piped.pdf", fixture::Bytes(result.Out.begin(), result.Out.end()));
+    EXPECT_EQ(InspectPdf(piped).Pages, 1);
+}
+
 // What an archive needs to know a PDF/A-1b document by: its identification
 // in the XMP metadata, the report's title there and in the document
 // information, the sRGB output intent, and every font embedded.
