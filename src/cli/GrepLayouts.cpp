@@ -2,7 +2,7 @@
 
 #include "base/Exceptions.h"
 #include "base/TextCodec.h"
-#include "cli/CliCommand.h"
+#include "cli/TextListing.h"
 #include "cli/UsageError.h"
 
 #include <cstdlib>
@@ -13,12 +13,17 @@ namespace rpt::cli {
 
 namespace {
 
-// Runs `rpt text --layout` on one report into `out`, its messages on the
-// standard error, which the caller points at the report's error file.
+// Lays the pages of one report out as `rpt text --layout` does into `out`,
+// its messages on the standard error, which the caller points at the
+// report's error file. Pages past the chain's end have no lines: the
+// header's page count, by which the report was split, may promise more.
 int LayOutOne(std::string_view file, std::string_view pages, std::FILE* out) {
-    const std::string_view args[] = {"--layout", "-p", pages, file};
     try {
-        return RunText(args, out);
+        return ListTexts(TextListing{.File = std::string(file),
+                                     .Pages = PageRangeArgument("grep", pages),
+                                     .Layout = true,
+                                     .PastTheEndIsEmpty = true},
+                         out);
     } catch (const Exception& e) {
         std::fprintf(stderr, "rpt: %s\n", MessageToUtf8(e.Message()).c_str());
     } catch (const std::exception& e) {

@@ -217,18 +217,21 @@ int RunRender(std::span<const std::string_view> args, std::FILE* out) {
     for (int32_t page = o.pages.First; page <= last; ++page) {
         preview.PrintPage(page);
         // Past the end of the chain the preview shows the last page: a
-        // range that runs past it ends there, the last page written once.
-        const bool pastTheEnd = preview.CurrentPage < page;
-        if (pastTheEnd && page > o.pages.First)
-            break;
+        // range that runs past it ends there; one that starts past it has
+        // no page to write.
+        if (preview.CurrentPage < page) {
+            if (page > o.pages.First)
+                break;
+            preview.Finish();
+            std::fprintf(stderr, "rpt: render: no page %d in %s\n", page, o.file.c_str());
+            return 1;
+        }
         std::string name = OutputName(o.output, preview.CurrentPage);
         const Dib& pixels = preview.PageBitmap()->Pixels();
         SaveImage(o.thumbnailSize > 0 ? ScaledToFit(pixels, preview.SheetArea(), o.thumbnailSize)
                                       : pixels,
                   name);
         std::fprintf(out, "%s\n", name.c_str());
-        if (pastTheEnd)
-            break;
     }
     preview.Finish();
     return 0;

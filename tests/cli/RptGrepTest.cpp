@@ -135,6 +135,23 @@ TEST_F(RptGrep, ALongReportIsSearchedInRunsOfPagesThatKeepTheirNumbers) {
     const ProgramResult past = Rpt({"grep", "-c", "-p", "2000-2001", "Folha", book, clients_});
     EXPECT_EQ(past.Status, 1);
     EXPECT_EQ(past.Out, book + ":0\n" + clients_ + ":0\n");
+
+    // A header that promises more pages than the chain holds: the runs past
+    // the chain's end have no lines, not its last page's under their numbers.
+    fixture::ReportWriter shortChain(2018);
+    shortChain.Header({.totalPages = 700});
+    for (int page = 1; page <= 250; ++page)
+        shortChain.BeginPage()
+            .Command(Code::PrintLeft)
+            .Single(1)
+            .String("Folha " + std::to_string(page))
+            .Single(1)
+            .EndPage();
+    const std::string promised = scratch_.Write("promised.rpt", shortChain.Finish());
+    const ProgramResult last = Rpt({"grep", "Folha 250$", promised});
+    EXPECT_EQ(last.Status, 0) << last.Err;
+    EXPECT_EQ(last.Out, promised + ":250:Folha 250\n");
+    EXPECT_EQ(last.Err, "");
 }
 
 } // namespace

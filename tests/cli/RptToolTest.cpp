@@ -107,10 +107,21 @@ TEST_F(RptTool, TextListsEachPagesTextsEndedByAFormFeed) {
     EXPECT_EQ(broken.Status, 1);
     EXPECT_TRUE(Contains(broken.Out, "Readable\n")) << broken.Out;
     EXPECT_TRUE(Contains(broken.Err, "Unexpected code found in report file.")) << broken.Err;
-    // A range past the chain's end stops at its last page, listed once.
+    // A range past the chain's end stops at its last page, listed once; one
+    // that starts past it lists nothing and fails, in every form.
     const ProgramResult past = Rpt({"text", "-p", "2-9", report});
     ASSERT_EQ(past.Status, 0) << past.Err;
     EXPECT_EQ(past.Out, "Page 2 of the sample\n\fPage 3 of the sample\n\f");
+    for (const std::string form : {"--layout", "--json", ""}) {
+        SCOPED_TRACE(form);
+        std::vector<std::string> args{"text", "-p", "4-9", report};
+        if (!form.empty())
+            args.insert(args.begin() + 1, form);
+        const ProgramResult none = Rpt(args);
+        EXPECT_EQ(none.Status, 1);
+        EXPECT_EQ(none.Out, "");
+        EXPECT_EQ(none.Err, "rpt: text: no page 4 in " + report + "\n");
+    }
 }
 
 TEST_F(RptTool, TextDecodesEachStringWithItsFontsCodePage) {
@@ -162,11 +173,14 @@ TEST_F(RptTool, RenderWritesThePageBitmapAsTheViewerShowsIt) {
         EXPECT_LT(image.width(), 836 / 2 + 10);
     }
 
-    // A page past the chain shows the nearest end, as the preview does; a
-    // range past it ends with the last page, written once.
+    // A page past the chain is no page; a range that runs past it ends with
+    // the last page, written once.
     const std::string past = scratch_.Path("past%d.png");
-    ASSERT_EQ(Rpt({"render", "-p", "9", report, past}).Status, 0);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(scratch_.Path("past3.png"))));
+    const ProgramResult none = Rpt({"render", "-p", "9", report, past});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Err, "rpt: render: no page 9 in " + report + "\n");
+    EXPECT_EQ(none.Out, "");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(scratch_.Path("past3.png"))));
     const ProgramResult range = Rpt({"render", "-p", "2-9", report, past});
     ASSERT_EQ(range.Status, 0) << range.Err;
     EXPECT_EQ(range.Out, scratch_.Path("past2.png") + "\n" + scratch_.Path("past3.png") + "\n");
