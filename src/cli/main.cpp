@@ -102,7 +102,7 @@ constexpr CliCommand kCommands[] = {
      "Searches the pages of the reports line by line, the lines as rpt text\n"
      "--layout gives them, and writes each matching line as FILE:PAGE:LINE.\n"
      "Reports are searched several at once, one for each core, a long report\n"
-     "in runs of 500 pages. A report that cannot be read is reported on\n"
+     "in runs of 200 pages. A report that cannot be read is reported on\n"
      "standard error and the search goes on.\n"
      "Exit status: 0 a line matched, 1 none did, 2 trouble (an unreadable\n"
      "report or a wrong pattern).\n"
