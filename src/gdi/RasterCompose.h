@@ -44,6 +44,13 @@ public:
     PixelComposer(const HatchCell& cell, int64_t originX, int64_t originY, PixelOp line,
                   PixelOp off);
 
+    // A pen's operations on the pixels of its line and of its gaps (a
+    // hatch's on the pixels its line covers and on the others).
+    struct Ops {
+        PixelOp Ink, Gap;
+    };
+    Ops Operations() const { return {ink_, gap_}; }
+
     // Applies the operations to every pixel the coverage has, on a bitmap
     // of `width` pixels a row.
     void Compose(const RasterCoverage& coverage, uint32_t* bitmap, int width) const;

@@ -88,27 +88,26 @@ struct CoverageSink {
 // ... or widened across the line to a pen's width, for a dashed pen the
 // screen draws one pixel wide: the screen's line on a finer grid (each
 // pixel of the walk and those after it, as a screen pixel's are), its
-// dashes as long as the one-pixel pen's. A gap never covers a dash.
-struct WidenedSink {
-    RasterCoverage& Coverage;
+// dashes as long as the one-pixel pen's. Each pixel of the box the widened
+// walk reaches goes to `Mark(x, y, value)`, as often as the walk reaches it.
+template <typename Mark> struct WidenedSink {
+    QRect Box;
     int64_t Width;
+    Mark MarkPixel;
     bool AlongX = true;
     void Segment(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
         AlongX = std::llabs(x1 - x0) >= std::llabs(y1 - y0);
     }
     void Plot(int64_t x, int64_t y, uint8_t value) {
-        const QRect& box = Coverage.Box();
         for (int64_t across = 0; across < Width; ++across) {
             const int64_t px = AlongX ? x : x + across, py = AlongX ? y + across : y;
-            if (px < box.left() || px > box.right() || py < box.top() || py > box.bottom())
-                continue;
-            if (value == RasterCoverage::kInk ||
-                Coverage.At(static_cast<int>(px), static_cast<int>(py)) != RasterCoverage::kInk)
-                Coverage.Set(px, py, value);
+            if (px >= Box.left() && px <= Box.right() && py >= Box.top() && py <= Box.bottom())
+                MarkPixel(static_cast<int>(px), static_cast<int>(py), value);
         }
     }
     void Point(int64_t x, int64_t y) { Plot(x, y, RasterCoverage::kInk); }
 };
+template <typename Mark> WidenedSink(QRect, int64_t, Mark) -> WidenedSink<Mark>;
 
 // ... or into runs of lines, for a target that takes paths.
 struct RunsSink {
@@ -843,26 +842,77 @@ struct RasterDeviceContext::Impl {
     // A dashed pen the screen draws one pixel wide, on the pixels: the one-
     // pixel pen's walk along the path (device pixel centres), its dashes
     // counted in screen pixels, each pixel widened across the line to the
-    // pen's width, gaps marked as gaps.
-    RasterCoverage DashedWideCoverage(const QPainterPath& devicePath, double deviceWidth) {
-        const int64_t width = std::max<int64_t>(2, std::llround(deviceWidth));
-        RasterCoverage coverage =
-            CoverageFor(devicePath.boundingRect(), static_cast<double>(width + 1));
-        const QRect reach =
-            coverage.Box().adjusted(-static_cast<int>(width), -static_cast<int>(width),
-                                    static_cast<int>(width), static_cast<int>(width));
+    // pen's width. `mark(x, y, value)` gets each pixel of the box the widened
+    // walk reaches, an ink or a gap, as often as the walk reaches it.
+    template <typename Mark>
+    void WalkDashedWide(const QPainterPath& devicePath, int64_t width, const QRect& box,
+                        Mark&& mark) {
+        const QRect reach = box.adjusted(-static_cast<int>(width), -static_cast<int>(width),
+                                         static_cast<int>(width), static_cast<int>(width));
         DashWalker dash(State.Pen.Style, std::max(DpiX, DpiY));
-        WidenedSink sink{coverage, width};
+        WidenedSink sink{box, width, mark};
         for (const QPolygonF& polygon : devicePath.toSubpathPolygons())
             for (qsizetype i = 0; i + 1 < polygon.size(); ++i)
                 CosmeticSegment(reach, Floor64(polygon[i].x()), Floor64(polygon[i].y()),
                                 Floor64(polygon[i + 1].x()), Floor64(polygon[i + 1].y()), dash,
                                 sink);
+    }
+    static int64_t DashedWideWidth(double deviceWidth) {
+        return std::max<int64_t>(2, std::llround(deviceWidth));
+    }
+    QRect DashedWideBox(const QPainterPath& devicePath, int64_t width) const {
+        return StepBox(devicePath.boundingRect(), static_cast<double>(width + 1));
+    }
+    // Its coverage, gaps marked as gaps; a gap never covers a dash.
+    RasterCoverage DashedWideCoverage(const QPainterPath& devicePath, double deviceWidth) {
+        const int64_t width = DashedWideWidth(deviceWidth);
+        RasterCoverage coverage(DashedWideBox(devicePath, width));
+        WalkDashedWide(devicePath, width, coverage.Box(), [&coverage](int x, int y, uint8_t value) {
+            if (value == RasterCoverage::kInk || coverage.At(x, y) != RasterCoverage::kInk)
+                coverage.Set(x, y, value);
+        });
         return coverage;
+    }
+    // Its pixels painted by the pen.
+    void PaintDashedWide(const QPainterPath& devicePath, double deviceWidth) {
+        if (!DashedWideOnBitmap(devicePath, deviceWidth))
+            PaintPen(DashedWideCoverage(devicePath, deviceWidth));
+    }
+    // ... straight onto a plain bitmap, with no mask, where the pen's colour
+    // and the opaque gaps' are the same whatever lies beneath (so a pixel
+    // the widened walk reaches twice takes the same colour): the gaps first,
+    // then the dashes over them, so that a gap never covers a dash. False,
+    // drawing nothing, where a mask must be made.
+    bool DashedWideOnBitmap(const QPainterPath& devicePath, double deviceWidth) {
+        if (!Bitmap || ClipMask || Monochrome)
+            return false;
+        const PixelComposer::Ops ops = PenComposer().Operations();
+        if (!ops.Ink.Constant() || !(ops.Gap.Constant() || ops.Gap.Identity()))
+            return false;
+        const int64_t width = DashedWideWidth(deviceWidth);
+        const QRect box = DashedWideBox(devicePath, width);
+        if (box.isEmpty())
+            return true;
+        Touch(box);
+        uint32_t* pixels = Bitmap->Pixels.data();
+        const size_t stride = static_cast<size_t>(Bitmap->Width);
+        auto paint = [&](uint8_t which, uint32_t colour) {
+            WalkDashedWide(devicePath, width, box, [=](int x, int y, uint8_t value) {
+                if (value == which)
+                    pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
+            });
+        };
+        if (!ops.Gap.Identity())
+            paint(RasterCoverage::kGap, ops.Gap.Flip);
+        paint(RasterCoverage::kInk, ops.Ink.Flip);
+        return true;
     }
 
     void StrokeWide(const QPainterPath& path, const QTransform& transform) {
-        PaintPen(WideCoverage(path, transform));
+        if (DashedWide(transform))
+            PaintDashedWide(transform.map(path), DevicePenWidth(transform));
+        else
+            PaintPen(WideCoverage(path, transform));
     }
 
     // A one-pixel outline of a path given in device pixel centres.
@@ -941,8 +991,18 @@ struct RasterDeviceContext::Impl {
             FramedShapePaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
             return;
         }
-        if (!DashedWide() && FramedShapeOnBitmap(outerBox, outer, inner))
+        // A wide pen's path runs through the pixel after its first (l and t
+        // moved in by half the width): a dashed one's dashes are walked along
+        // the first, as the screen's one-pixel line is.
+        auto dashedCentre = [&] {
+            return ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight)
+                .translated(-static_cast<double>(w / 2), -static_cast<double>(w / 2));
+        };
+        if (FramedShapeOnBitmap(outerBox, outer, inner)) {
+            if (DashedWide())
+                PaintDashedWide(dashedCentre(), static_cast<double>(w));
             return;
+        }
         RasterCoverage outline =
             CoverageFor(outerBox.Left, outerBox.Top, outerBox.Right, outerBox.Bottom);
         RasterCoverage interior =
@@ -960,14 +1020,8 @@ struct RasterDeviceContext::Impl {
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
             SpanRing(outline, interior, outer, inner);
-            // A wide pen's path runs through the pixel after its first
-            // (l and t moved in by half the width): the dashes are walked
-            // along the first, as the screen's one-pixel line is.
             if (DashedWide())
-                outline = DashedWideCoverage(
-                    ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight)
-                        .translated(-static_cast<double>(w / 2), -static_cast<double>(w / 2)),
-                    static_cast<double>(w));
+                outline = DashedWideCoverage(dashedCentre(), static_cast<double>(w));
         }
         PaintBrush(interior, State.Brush, true);
         PaintPen(outline);
@@ -1110,7 +1164,8 @@ struct RasterDeviceContext::Impl {
     // from the shapes' extents, with no coverage masks between: where the
     // pen and brush fix each pixel's operation and no clip region or
     // monochrome reduction needs a mask. `inner` is used only with a pen
-    // wider than a pixel. False, drawing nothing, where masks must be made.
+    // wider than a pixel; a dashed one's ring is left to the caller, which
+    // walks its dashes. False, drawing nothing, where masks must be made.
     bool FramedShapeOnBitmap(const PixelBox& outerBox, const RasterShape& outer,
                              const RasterShape& inner) {
         if (!Bitmap || ClipMask || Monochrome)
@@ -1146,6 +1201,8 @@ struct RasterDeviceContext::Impl {
             FillSpans(box, outer, onto(interior));
         else if (w == 1)
             OutlineSpans(box, outer, onto(&pen), onto(interior));
+        else if (DashedWide())
+            FillSpans(box, inner, onto(interior));
         else
             RingSpans(box, outer, inner, onto(&pen), onto(interior));
         return true;
