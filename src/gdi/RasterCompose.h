@@ -44,8 +44,7 @@ public:
     PixelComposer(const HatchCell& cell, int64_t originX, int64_t originY, PixelOp line,
                   PixelOp off);
 
-    // A pen's operations on the pixels of its line and of its gaps (a
-    // hatch's on the pixels its line covers and on the others).
+    // A pen's operations on the pixels of its line and of its gaps.
     struct Ops {
         PixelOp Ink, Gap;
     };

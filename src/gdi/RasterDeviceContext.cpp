@@ -863,54 +863,53 @@ struct RasterDeviceContext::Impl {
     QRect DashedWideBox(const QPainterPath& devicePath, int64_t width) const {
         return StepBox(devicePath.boundingRect(), static_cast<double>(width + 1));
     }
-    // Its coverage, gaps marked as gaps; a gap never covers a dash.
+    // Its coverage, gaps marked as gaps (a gap never covers a dash), and
+    // each pixel the coverage has, listed once.
+    struct DashedWideLine {
+        RasterCoverage Coverage;
+        std::vector<QPoint> Pixels;
+    };
+    DashedWideLine DashedWideLineOf(const QPainterPath& devicePath, double deviceWidth) {
+        const int64_t width = DashedWideWidth(deviceWidth);
+        DashedWideLine line{RasterCoverage(DashedWideBox(devicePath, width)), {}};
+        line.Pixels.reserve(
+            static_cast<size_t>(2 * width) *
+            static_cast<size_t>(line.Coverage.Box().width() + line.Coverage.Box().height()));
+        WalkDashedWide(devicePath, width, line.Coverage.Box(),
+                       [&line](int x, int y, uint8_t value) {
+                           uint8_t& cell = line.Coverage.Cell(x, y);
+                           if (cell == 0)
+                               line.Pixels.emplace_back(x, y);
+                           if (value == RasterCoverage::kInk || cell != RasterCoverage::kInk)
+                               cell = value;
+                       });
+        return line;
+    }
     RasterCoverage DashedWideCoverage(const QPainterPath& devicePath, double deviceWidth) {
-        const int64_t width = DashedWideWidth(deviceWidth);
-        RasterCoverage coverage(DashedWideBox(devicePath, width));
-        WalkDashedWide(devicePath, width, coverage.Box(), [&coverage](int x, int y, uint8_t value) {
-            if (value == RasterCoverage::kInk || coverage.At(x, y) != RasterCoverage::kInk)
-                coverage.Set(x, y, value);
-        });
-        return coverage;
+        return DashedWideLineOf(devicePath, deviceWidth).Coverage;
     }
-    // Its pixels painted by the pen.
-    void PaintDashedWide(const QPainterPath& devicePath, double deviceWidth) {
-        if (!DashedWideOnBitmap(devicePath, deviceWidth))
-            PaintPen(DashedWideCoverage(devicePath, deviceWidth));
-    }
-    // ... straight onto a plain bitmap, with no mask, where the pen's colour
-    // and the opaque gaps' are the same whatever lies beneath (so a pixel
-    // the widened walk reaches twice takes the same colour): the gaps first,
-    // then the dashes over them, so that a gap never covers a dash. False,
-    // drawing nothing, where a mask must be made.
-    bool DashedWideOnBitmap(const QPainterPath& devicePath, double deviceWidth) {
-        if (!Bitmap || ClipMask || Monochrome)
-            return false;
+    // Its pixels painted by the pen: on a plain bitmap each listed pixel
+    // once, a dash's or a gap's, with no scan of the mask.
+    void PaintPen(const DashedWideLine& line) {
+        if (!Bitmap || ClipMask || Monochrome) {
+            PaintPen(line.Coverage);
+            return;
+        }
+        Touch(line.Coverage.Box());
         const PixelComposer::Ops ops = PenComposer().Operations();
-        if (!ops.Ink.Constant() || !(ops.Gap.Constant() || ops.Gap.Identity()))
-            return false;
-        const int64_t width = DashedWideWidth(deviceWidth);
-        const QRect box = DashedWideBox(devicePath, width);
-        if (box.isEmpty())
-            return true;
-        Touch(box);
         uint32_t* pixels = Bitmap->Pixels.data();
         const size_t stride = static_cast<size_t>(Bitmap->Width);
-        auto paint = [&](uint8_t which, uint32_t colour) {
-            WalkDashedWide(devicePath, width, box, [=](int x, int y, uint8_t value) {
-                if (value == which)
-                    pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(x)] = colour;
-            });
-        };
-        if (!ops.Gap.Identity())
-            paint(RasterCoverage::kGap, ops.Gap.Flip);
-        paint(RasterCoverage::kInk, ops.Ink.Flip);
-        return true;
+        for (const QPoint& p : line.Pixels) {
+            uint32_t& pixel =
+                pixels[static_cast<size_t>(p.y()) * stride + static_cast<size_t>(p.x())];
+            pixel = (line.Coverage.Cell(p.x(), p.y()) == RasterCoverage::kInk ? ops.Ink
+                                                                              : ops.Gap)(pixel);
+        }
     }
 
     void StrokeWide(const QPainterPath& path, const QTransform& transform) {
         if (DashedWide(transform))
-            PaintDashedWide(transform.map(path), DevicePenWidth(transform));
+            PaintPen(DashedWideLineOf(transform.map(path), DevicePenWidth(transform)));
         else
             PaintPen(WideCoverage(path, transform));
     }
@@ -1000,7 +999,7 @@ struct RasterDeviceContext::Impl {
         };
         if (FramedShapeOnBitmap(outerBox, outer, inner)) {
             if (DashedWide())
-                PaintDashedWide(dashedCentre(), static_cast<double>(w));
+                PaintPen(DashedWideLineOf(dashedCentre(), static_cast<double>(w)));
             return;
         }
         RasterCoverage outline =
@@ -1434,6 +1433,14 @@ struct RasterDeviceContext::Impl {
         }
         RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
         interior.FillPath(fillPath, QTransform());
+        if (DashedWide()) {
+            const DashedWideLine outline =
+                DashedWideLineOf(centreOf(), DevicePenWidth(QTransform()));
+            interior.Subtract(outline.Coverage);
+            PaintBrush(interior, State.Brush, true);
+            PaintPen(outline);
+            return;
+        }
         RasterCoverage outline = PenWidth() > 1
                                      ? WideCoverage(centreOf(), QTransform())
                                      : CoverageFor(fillPath.boundingRect(), PenWidth() + 1.0);
