@@ -161,26 +161,4 @@ DashWalker::DashWalker(TPenStyle style, int32_t dpi)
     left_ = count_ > 0 ? cells_[0] : 0;
 }
 
-bool DashWalker::Next() {
-    if (!period_)
-        return true;
-    const bool ink = cell_ % 2 == 0;
-    // The next device pixel: into the next screen pixel every time on a
-    // device whose pixel is a screen pixel to rounding, else each time the
-    // device pixels add up to another screen pixel.
-    bool nextScreenPixel = ownPixels_;
-    if (!ownPixels_) {
-        within_ += kScreenDpi;
-        if (within_ >= dpi_) {
-            within_ -= dpi_;
-            nextScreenPixel = true;
-        }
-    }
-    if (nextScreenPixel && --left_ == 0) {
-        cell_ = (cell_ + 1) % count_;
-        left_ = cells_[cell_];
-    }
-    return ink;
-}
-
 } // namespace rpt

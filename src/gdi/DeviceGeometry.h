@@ -111,7 +111,8 @@ class DashWalker {
 public:
     DashWalker(TPenStyle style, int32_t dpi);
     bool Styled() const { return period_ > 0; }
-    // Whether the next pixel is ink (false: a gap).
+    // Whether the next pixel is ink (false: a gap). Inline: it runs once for
+    // every pixel a styled line walks.
     bool Next();
 
 private:
@@ -127,5 +128,28 @@ private:
     int left_ = 0;
     int32_t within_ = 0;
 };
+
+inline bool DashWalker::Next() {
+    if (!period_)
+        return true;
+    const bool ink = cell_ % 2 == 0;
+    // The next device pixel: into the next screen pixel every time on a
+    // device whose pixel is a screen pixel to rounding, else each time the
+    // device pixels add up to another screen pixel.
+    bool nextScreenPixel = ownPixels_;
+    if (!ownPixels_) {
+        within_ += kScreenDpi;
+        if (within_ >= dpi_) {
+            within_ -= dpi_;
+            nextScreenPixel = true;
+        }
+    }
+    if (nextScreenPixel && --left_ == 0) {
+        if (++cell_ == count_)
+            cell_ = 0;
+        left_ = cells_[cell_];
+    }
+    return ink;
+}
 
 } // namespace rpt

@@ -36,8 +36,10 @@ public:
     }
     // The mask of row y (inside the box), from the box's left edge.
     const uint8_t* Row(int y) const { return bits_ + (y - box_.top()) * stride_; }
+    uint8_t* Row(int y) { return bits_ + (y - box_.top()) * stride_; }
+    // Bytes from one row of the mask to the next.
+    qsizetype Stride() const { return stride_; }
     // The mask's byte of a pixel inside the box.
-    uint8_t& Cell(int x, int y) { return bits_[(y - box_.top()) * stride_ + (x - box_.left())]; }
     uint8_t Cell(int x, int y) const { return Row(y)[x - box_.left()]; }
     void Set(int64_t x, int64_t y, uint8_t value) {
         if (x >= box_.left() && x <= box_.right() && y >= box_.top() && y <= box_.bottom())

@@ -875,14 +875,20 @@ struct RasterDeviceContext::Impl {
         line.Pixels.reserve(
             static_cast<size_t>(2 * width) *
             static_cast<size_t>(line.Coverage.Box().width() + line.Coverage.Box().height()));
-        WalkDashedWide(devicePath, width, line.Coverage.Box(),
-                       [&line](int x, int y, uint8_t value) {
-                           uint8_t& cell = line.Coverage.Cell(x, y);
-                           if (cell == 0)
-                               line.Pixels.emplace_back(x, y);
-                           if (value == RasterCoverage::kInk || cell != RasterCoverage::kInk)
-                               cell = value;
-                       });
+        // The mask's place and shape as values of their own: a byte written
+        // to the mask could be any other byte to the compiler, which would
+        // then read the coverage's members again after each pixel.
+        const QRect box = line.Coverage.Box();
+        uint8_t* const mask = line.Coverage.Row(box.top());
+        const qsizetype stride = line.Coverage.Stride();
+        std::vector<QPoint>& pixels = line.Pixels;
+        WalkDashedWide(devicePath, width, box, [=, &pixels](int x, int y, uint8_t value) {
+            uint8_t& cell = mask[(y - box.top()) * stride + (x - box.left())];
+            if (cell == 0)
+                pixels.emplace_back(x, y);
+            if (value == RasterCoverage::kInk || cell != RasterCoverage::kInk)
+                cell = value;
+        });
         return line;
     }
     RasterCoverage DashedWideCoverage(const QPainterPath& devicePath, double deviceWidth) {
