@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rpt {
 namespace {
@@ -273,6 +274,53 @@ TEST(RasterDeviceContext, HatchesAndDashesKeepTheirScreenSizeOnPaper) {
     }
     EXPECT_NEAR(inked, 400 * 113 / 150, 40);
     EXPECT_GE(changes, 4);
+}
+
+// A dashed pen the screen draws one pixel wide changes each pixel of its
+// line once: drawn in the inverting mode over white, it changes exactly the
+// pixels it inks in the copy mode, and the pixels its widened walk reaches
+// more than once are not changed back. Every shape, at 192 and 600 dpi, with
+// transparent and opaque gaps.
+TEST(RasterDeviceContext, AWideDashedLineChangesEachOfItsPixelsOnce) {
+    const std::vector<std::pair<const char*, std::function<void(DeviceContext&, int)>>> shapes = {
+        {"line", [](DeviceContext& dc, int s) { dc.MoveTo(s, s), dc.LineTo(9 * s, 5 * s); }},
+        {"rectangle", [](DeviceContext& dc, int s) { dc.Rectangle(s, s, 9 * s, 7 * s); }},
+        {"ellipse", [](DeviceContext& dc, int s) { dc.Ellipse(s, s, 9 * s, 7 * s); }},
+        {"round rectangle",
+         [](DeviceContext& dc, int s) { dc.RoundRect(s, s, 9 * s, 7 * s, 3 * s, 3 * s); }},
+        {"polygon",
+         [](DeviceContext& dc, int s) {
+             const TPoint points[] = {{s, s}, {9 * s, 2 * s}, {3 * s, 7 * s}};
+             dc.Polygon(points);
+         }},
+        {"arc", [](DeviceContext& dc, int s) { dc.Arc(s, s, 9 * s, 7 * s, 9 * s, s, s, 7 * s); }},
+    };
+    for (const auto& [name, draw] : shapes)
+        for (const int dpi : {192, 600})
+            for (const int bkMode : {TRANSPARENT, OPAQUE}) {
+                SCOPED_TRACE(std::string(name) + " at " + std::to_string(dpi) +
+                             (bkMode == OPAQUE ? " dpi, opaque" : " dpi, transparent"));
+                const int scale = dpi / 24, width = dpi / 96;
+                auto drawn = [&](int rop) {
+                    Dib dib(10 * scale, 8 * scale);
+                    RasterDeviceContext dc(dib, dpi, dpi);
+                    dc.SelectPen(LogPen{psDashDot, width, clBlack});
+                    dc.SelectBrush(LogBrush{bsClear, clBlack, nullptr});
+                    dc.SetBkMode(bkMode);
+                    dc.SetBkColor(clBlack);
+                    dc.SetROP2(rop);
+                    draw(dc, scale);
+                    return dib;
+                };
+                const Dib copied = drawn(R2_COPYPEN), inverted = drawn(R2_NOT);
+                int inked = 0, wrong = 0;
+                for (size_t i = 0; i < copied.Pixels.size(); ++i) {
+                    inked += copied.Pixels[i] == kBlack;
+                    wrong += (copied.Pixels[i] == kBlack) != (inverted.Pixels[i] == kBlack);
+                }
+                EXPECT_GT(inked, 0);
+                EXPECT_EQ(wrong, 0);
+            }
 }
 
 // Hatches are drawn a row at a time from the cell's repeating columns; every
