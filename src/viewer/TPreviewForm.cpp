@@ -178,11 +178,17 @@ void TPreviewForm::CreateToolbar() {
     ZoomEdit = EditField("ZoomEdit", 280, 57);
     Label2 = Label("Label2", 344, 45, QStringLiteral("Página"));
     PageEdit = EditField("PageEdit", 392, 49);
-    PageLabel = Label("PageLabel", 456, 89, QStringLiteral("Página 1 de 1"));
+    PageLabel = Label("PageLabel", 456, 89, QString());
+    ShowNoPage();
     FitFieldsToFont();
     Label1->setBuddy(ZoomEdit);
     Label2->setBuddy(PageEdit);
     setTabOrder(PageEdit, ZoomEdit);
+}
+
+void TPreviewForm::ShowNoPage() {
+    PageEdit->clear();
+    PageLabel->setText(QStringLiteral("Página 1 de 1"));
 }
 
 void TPreviewForm::Connect(QAction* action, void (TPreviewForm::*handler)()) {

@@ -145,6 +145,8 @@ private:
     QLineEdit* EditField(const char* name, int x, int width);
     QLabel* Label(const char* name, int x, int width, const QString& caption);
     void FitFieldsToFont();
+    // The page fields as they are while no page is shown.
+    void ShowNoPage();
     // Fitting the page width or the whole page stays in force while the page
     // area changes size and from page to page, until another zoom is chosen.
     enum class FitMode { None, PageWidth, WholePage };

@@ -245,6 +245,9 @@ void TPreviewForm::LoadReport(const QString& path) {
     pageTexts_->Reset();
     if (FilePreview1->Printing)
         FilePreview1->Finish();
+    // The fields show the new report's page once it is shown; a report that
+    // cannot be shown leaves nothing of the one before.
+    ShowNoPage();
     FilePreview1->SetFileName(ToFileName(path));
     FilePreview1->Start();
     // A fitting zoom chosen for the previous report fits this one too.

@@ -223,6 +223,9 @@ TEST_F(OneWindowTest, EveryReportShowsAsInAFreshWindow) {
     for (const Report& report : Reports())
         files.emplace_back(report.Name, WriteReport(report, report.Name + ".rpt"));
     files.emplace_back("bundled sample", std::string(RPT_SOURCE_DIR) + "/samples/sample.rpt");
+    // Reports that cannot be shown, after one that was.
+    files.emplace_back("missing", Path("missing.rpt"));
+    files.emplace_back("bad header again", files.front().second);
 
     TPreviewForm& form = Open();
     TFilePreview& preview = *form.FilePreview1;
@@ -232,6 +235,8 @@ TEST_F(OneWindowTest, EveryReportShowsAsInAFreshWindow) {
         if (loadFailed || !preview.Printing) {
             EXPECT_FALSE(FreshPage(file, preview.GetZoomFactor(), 1)) << "a fresh window shows it";
             EXPECT_FALSE(preview.StreamOpen) << "nothing stays open";
+            EXPECT_EQ(PageLabelText(), "Página 1 de 1") << "nothing of the report before";
+            EXPECT_EQ(form.PageEdit->text().toStdString(), "");
             continue;
         }
         for (const Step& step : Steps()) {
