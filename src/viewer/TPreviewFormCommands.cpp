@@ -39,6 +39,11 @@ std::string Message(const QString& text) {
     return SystemTextInMessage(text.toStdString());
 }
 
+// The name field of Qt's own file dialog; none in a desktop's native one.
+QLineEdit* FileNameField(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
 } // namespace
 
 void TPreviewForm::FormShow() {
@@ -230,7 +235,7 @@ void TPreviewForm::Carregar1Click() {
     // replaces it.
     if (!FilePreview1->GetFileName().empty()) {
         OpenDialog1->selectFile(ToQString(FilePreview1->GetFileName()));
-        if (auto* name = OpenDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        if (QLineEdit* name = FileNameField(*OpenDialog1))
             name->selectAll();
     }
     if (RunDialog(*OpenDialog1) != QDialog::Accepted || OpenDialog1->selectedFiles().isEmpty())
@@ -248,6 +253,10 @@ void TPreviewForm::LoadReport(const QString& path) {
     // The fields show the new report's page once it is shown; a report that
     // cannot be shown leaves nothing of the one before.
     ShowNoPage();
+    // A copy saved of the report before is no name for this one's copy:
+    // saving at once would replace it.
+    if (QLineEdit* name = FileNameField(*SaveDialog1))
+        name->clear();
     FilePreview1->SetFileName(ToFileName(path));
     FilePreview1->Start();
     // A fitting zoom chosen for the previous report fits this one too.

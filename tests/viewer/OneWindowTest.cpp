@@ -13,6 +13,7 @@
 #include "viewer/PageImageWidget.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QProcess>
 
 #include <cstring>
@@ -275,6 +276,33 @@ TEST_F(OneWindowTest, OnePrinterPrintsEveryReportAsAFreshPrinterDoes) {
         EXPECT_EQ(printed == "no document", report.VersionCode != 'Z')
             << "only a bad header prints nothing";
     }
+}
+
+// The save dialog keeps its folder from report to report, but not the name
+// the report before was saved under: saving the next report at once would
+// replace that copy.
+TEST_F(ViewerTest, TheSaveDialogProposesNoNameOfTheReportBefore) {
+    TPreviewForm& form = Open({WriteReport("a.rpt", 2)});
+    const std::string copy = Path("copy of a.rpt");
+    form.ExecDialog = [&](QDialog& dialog) {
+        form.SaveDialog1->selectFile(QString::fromStdString(copy));
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
+    form.Salvar1->trigger();
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(copy)));
+
+    form.LoadReport(QString::fromStdString(WriteReport("b.rpt", 3)));
+    QStringList proposed;
+    form.ExecDialog = [&](QDialog&) {
+        proposed = form.SaveDialog1->selectedFiles();
+        return int(QDialog::Rejected);
+    };
+    form.Salvar1->trigger();
+    EXPECT_FALSE(proposed.contains(QString::fromStdString(copy)))
+        << proposed.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(form.SaveDialog1->directory().path().toStdString(), Dir.path().toStdString());
+    EXPECT_TRUE(Record->Errors.empty());
 }
 
 } // namespace
