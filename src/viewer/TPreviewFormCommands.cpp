@@ -257,6 +257,10 @@ void TPreviewForm::LoadReport(const QString& path) {
     // saving at once would replace it.
     if (QLineEdit* name = FileNameField(*SaveDialog1))
         name->clear();
+    // Nor are the pages and copies chosen for printing it this one's: the
+    // print dialog proposes every page, whose copies the report gives.
+    PrintDialog1->setPrintRange(QAbstractPrintDialog::AllPages);
+    printer_->setCopyCount(1);
     FilePreview1->SetFileName(ToFileName(path));
     FilePreview1->Start();
     // A fitting zoom chosen for the previous report fits this one too.

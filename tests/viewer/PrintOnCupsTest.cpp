@@ -72,6 +72,35 @@ TEST_F(ViewerOnCupsTest, DialogsChoicesReachTheJobOnThePrinterTheUserChose) {
     EXPECT_EQ(server_->WaitForJobs(1).size(), 1u);
 }
 
+// The pages and copies chosen for one report are not proposed for the next:
+// accepted as proposed, the dialog prints every page of the next report in
+// the copies it gives, as in a fresh window.
+TEST_F(ViewerOnCupsTest, TheNextReportIsProposedForPrintingAsInAFreshWindow) {
+    ReplaceSharedDevice(std::make_unique<TQLDevice>(std::make_unique<CupsPrinterProfile>(),
+                                                    std::make_unique<CupsPrinterDriver>()));
+    TPreviewForm& form = Open({scratch_.Write("four.rpt", MultiPageReport({.Pages = 4}))});
+    form.ExecDialog = [&](QDialog&) {
+        form.PrintDialog1->setPrintRange(QAbstractPrintDialog::PageRange);
+        form.PrintDialog1->setFromTo(2, 3);
+        form.PrintDialog1->printer()->setCopyCount(3);
+        return int(QDialog::Accepted);
+    };
+    form.Imprimir1->trigger();
+    ReportSpec twoCopies{.Pages = 5};
+    twoCopies.Header.copies = 2;
+    form.LoadReport(QString::fromStdString(scratch_.Write("five.rpt", MultiPageReport(twoCopies))));
+    form.ExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    form.Imprimir1->trigger();
+    ASSERT_TRUE(Record->Errors.empty()) << Record->Errors.front();
+
+    const std::vector<ReceivedJob> jobs = server_->WaitForJobs(2);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].Copies, 3);
+    EXPECT_EQ(InspectPdf(jobs[0].Document).Pages, 2);
+    EXPECT_EQ(jobs[1].Copies, 2);
+    EXPECT_EQ(InspectPdf(jobs[1].Document).Pages, 5);
+}
+
 TEST(PrintDialogChoices, PageListsOrderAndChangedSettingsBecomeTheJobs) {
     QPrinter printer;
     TFileHeader header;
