@@ -7,11 +7,13 @@
 #include "cli/UsageError.h"
 #include "device/SharedDevice.h"
 #include "device/TQLDevice.h"
+#include "print/CupsDestination.h"
 #include "print/CupsPrinterDriver.h"
 #include "print/PrintJobWaiting.h"
 #include "print/PrintOutputFile.h"
 #include "reader/TFilePrinter.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -131,6 +133,19 @@ void PrintOneReport(TFilePrinter& printer, const CupsPrinterDriver& driver,
     std::fflush(out);
 }
 
+// The printer the environment chooses, read as CUPS reads it: LPDEST, else
+// PRINTER unless it is "lp" (which stands for no choice).
+std::optional<std::string> EnvironmentPrinter() {
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return std::string_view(variable) == "PRINTER" && std::string_view(value) == "lp"
+                       ? std::nullopt
+                       : std::optional<std::string>(value);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
@@ -141,13 +156,20 @@ int RunPrint(std::span<const std::string_view> args, std::FILE* out) {
     const JobWaitingScope waiting(parsed.WaitSeconds);
     TFilePrinter printer(nullptr);
     printer.SetStreamMode(smFile);
+    auto noSuchPrinter = [](const std::string& name) {
+        return Exception("There is no printer named \"" + SystemTextInMessage(name) + "\".");
+    };
     if (parsed.Printer && !printer.NoPrinters()) {
         if (!printer.SelectPrinter(*parsed.Printer))
-            throw Exception("There is no printer named \"" + SystemTextInMessage(*parsed.Printer) +
-                            "\".");
+            throw noSuchPrinter(*parsed.Printer);
         // Selecting by name keeps the old page metrics; the chosen
         // printer's are read again.
         printer.SelectPrinterIndex(SharedDevice().PrinterIndex());
+    } else if (const std::optional<std::string> named = EnvironmentPrinter();
+               named && !printer.NoPrinters() && !CupsDestination::Find(*named)) {
+        // The scheduler would take its own default instead; as with lp, the
+        // job never goes to a printer nobody chose.
+        throw noSuchPrinter(*named);
     }
     if (parsed.Pages)
         printer.PageSelection = *parsed.Pages;

@@ -206,6 +206,15 @@ TEST_F(RptPrintOnCups, UnknownPrinterEmptySelectionOrRefusingPrinterFails) {
     EXPECT_EQ(unknown.Status, 1);
     EXPECT_NE(unknown.Err.find("There is no printer named \"Nowhere\"."), std::string::npos)
         << unknown.Err;
+    // Named by the environment, as lp takes it: not the scheduler's default
+    // in its place.
+    for (const char* variable : {"PRINTER", "LPDEST"}) {
+        const ProgramResult named =
+            Rpt({"print", report}, {{"CUPS_SERVER", server_->Socket()}, {variable, "Nowhere"}});
+        EXPECT_EQ(named.Status, 1) << variable << ": " << named.Out;
+        EXPECT_NE(named.Err.find("There is no printer named \"Nowhere\"."), std::string::npos)
+            << variable << ": " << named.Err;
+    }
 
     const ProgramResult nothing = Run({"print", "-p", "r", report});
     EXPECT_EQ(nothing.Status, 1);
