@@ -151,10 +151,14 @@ void TFilePreview::PrintPage(int32_t n) {
     double sheetWidth = XDPI * PageWidth * ZoomFactor / 100;
     double sheetHeight = YDPI * PageHeight * ZoomFactor / 100;
     if (!(PageWidth > 0) || !(PageHeight > 0) || !std::isfinite(sheetWidth) ||
-        !std::isfinite(sheetHeight) || sheetWidth + sd + ox > 1e6 || sheetHeight + sd + oy > 1e6 ||
+        !std::isfinite(sheetHeight))
+        RaiseError(Translate("Invalid page size in report file."));
+    // A page of a sound size may still be too large at this zoom and
+    // resolution: that is no fault of the report's.
+    if (sheetWidth + sd + ox > 1e6 || sheetHeight + sd + oy > 1e6 ||
         (Round(sheetWidth) + sd + ox) * double(Round(sheetHeight) + sd + oy) >
             double(kMaxBitmapPixels))
-        RaiseError(Translate("Invalid page size in report file."));
+        RaiseError(Translate("The page is too large to be drawn at this zoom and resolution."));
 
     // The margin lies in the scroll box, so it is logical pixels.
     double pw = logicalPpiX_ * PageWidth;

@@ -210,6 +210,10 @@ TEST_F(RptTool, ErrorsAreReportedWithTheSystemsMessageAndStatus) {
         {{"render", "-p", "all", report, png}, 2, "%d"},
         {{"render", "-z", "300", report, png}, 2, "--zoom"},
         {{"render", "--rulers", "feet", report, png}, 2, "--rulers"},
+        // A letter page at 2,400 per inch: no fault of the report's.
+        {{"render", "-r", "2400", report, png},
+         1,
+         "The page is too large to be drawn at this zoom and resolution."},
         {{"dump", "--page", "x", report}, 2, "not a page number"},
         {{"text"}, 2, "expects one FILE"},
         {{"frobnicate", report}, 2, "unknown command"},
