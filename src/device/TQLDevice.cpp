@@ -223,6 +223,17 @@ void TQLDevice::LoadPrinter(int32_t index) {
         ReleasePrinter();
 }
 
+void TQLDevice::RestorePrinterDefaults() {
+    CheckNotPrinting();
+    if (!printer_ || !devMode_)
+        return;
+    auto defaults = std::make_unique<TDevMode>();
+    if (printer_->DocumentProperties(defaults.get(), defaults.get(), DM_OUT_BUFFER) < 0)
+        return;
+    devMode_ = std::move(defaults);
+    settingsChanged_ = true;
+}
+
 void TQLDevice::ReleasePrinter() {
     SetState(dsNone);
     if (devMode_) {

@@ -64,6 +64,9 @@ public:
     // when the printer gave none.
     TDevMode* DevMode();
     bool SettingsChanged() const { return settingsChanged_; }
+    // Puts the selected printer's own defaults back into the settings record,
+    // whatever reports and jobs before changed there.
+    void RestorePrinterDefaults();
     void SetOrientation(uint8_t value);
     void SetCopies(int32_t count);
     int32_t MaxCopies();

@@ -75,6 +75,11 @@ void TFilePrinter::PrintRange(int32_t first, int32_t last, int32_t copies) {
     JobDateTime = Now();
     NextOrientation = 2;
     BusyCursor busy;
+    // Each job starts from the printer's own settings, which its header then
+    // changes: an orientation, bin, duplex or colour that a report before
+    // left (a header that leaves the orientation alone, an older format
+    // without bin or duplex, a choice made for one job) is not this one's.
+    Device().RestorePrinterDefaults();
     if (!OpenReportFile())
         return;
     PrintJobGuard job(*this);

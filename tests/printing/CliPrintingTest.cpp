@@ -268,6 +268,28 @@ TEST_F(RptPrintOnCups, EachReportIsItsOwnJobWithItsOwnPrintFile) {
     EXPECT_EQ(made, QStringList({"first.pdf", "first.rpt", "second.rpt", "third.rpt"}));
 }
 
+// Each report prints on the printer as it stands before any report: one that
+// leaves the orientation to the printer is not turned by a landscape report
+// printed before it in the same command.
+TEST_F(RptPrintOnCups, EachReportStartsFromThePrintersOwnSettings) {
+    auto write = [&](const std::string& name, uint8_t orientation, const std::string& printFile) {
+        ReportSpec contents{.Pages = 1};
+        contents.Header.orientation = orientation;
+        contents.Header.outputFile = scratch_.Path(printFile);
+        return scratch_.Write(name, MultiPageReport(contents));
+    };
+    const std::string landscape = write("landscape.rpt", 1, "landscape.pdf");
+    const std::string after = write("after.rpt", 2, "after.pdf");
+    const std::string alone = write("alone.rpt", 2, "alone.pdf");
+    ASSERT_EQ(Run({"print", landscape, after}).Status, 0);
+    ASSERT_EQ(Run({"print", alone}).Status, 0);
+    auto raster = [&](const std::string& pdf) {
+        return RunProgram("pdftoppm", {"-r", "24", "-gray", scratch_.Path(pdf)}).Out;
+    };
+    EXPECT_NE(raster("landscape.pdf"), raster("alone.pdf")) << "the first is turned";
+    EXPECT_EQ(raster("after.pdf"), raster("alone.pdf"));
+}
+
 TEST_F(RptPrintOnCups, OneReportFailingDoesNotStopTheOthers) {
     const std::string good = scratch_.Write("good.rpt", MultiPageReport({.Pages = 1}));
     const ProgramResult result = Run({"print", scratch_.Path("missing.rpt"), good});
