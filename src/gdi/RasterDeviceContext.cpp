@@ -991,11 +991,17 @@ struct RasterDeviceContext::Impl {
         }
         RasterShape outer(kind, outerBox, shape.OuterCornerWidth, shape.OuterCornerHeight);
         RasterShape inner(kind, shape.Inner, shape.InnerCornerWidth, shape.InnerCornerHeight);
-        if (ShapeAsPaths(QRectF(QPointF(outerBox.Left, outerBox.Top),
-                                QPointF(outerBox.Right, outerBox.Bottom)))) {
-            FramedShapePaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
+        const QRectF extent(QPointF(outerBox.Left, outerBox.Top),
+                            QPointF(outerBox.Right, outerBox.Bottom));
+        if (ShapeAsPaths(extent)) {
+            BrushPath((Cosmetic() ? inner : outer).Path(), State.Brush, State.Rop2);
+            FramedShapePenPaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
             return;
         }
+        // A brush that goes as pixels (a pattern, a raster mode that reads
+        // the page) inside a pen that goes as paths: the pen's line stays as
+        // sharp as the device draws lines, not a line of its finest pixels.
+        const bool penAsPaths = TakesPaths(extent) && PenAsPaths();
         // A wide pen's path runs through the pixel after its first (l and t
         // moved in by half the width): a dashed one's dashes are walked along
         // the first, as the screen's one-pixel line is.
@@ -1003,7 +1009,7 @@ struct RasterDeviceContext::Impl {
             return ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight)
                 .translated(-static_cast<double>(w / 2), -static_cast<double>(w / 2));
         };
-        if (FramedShapeOnBitmap(outerBox, outer, inner)) {
+        if (!penAsPaths && FramedShapeOnBitmap(outerBox, outer, inner)) {
             if (DashedWide())
                 PaintPen(DashedWideLineOf(dashedCentre(), static_cast<double>(w)));
             return;
@@ -1025,20 +1031,22 @@ struct RasterDeviceContext::Impl {
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
             SpanRing(outline, interior, outer, inner);
-            if (DashedWide())
+            if (DashedWide() && !penAsPaths)
                 outline = DashedWideCoverage(dashedCentre(), static_cast<double>(w));
         }
         PaintBrush(interior, State.Brush, true);
-        PaintPen(outline);
+        if (penAsPaths)
+            FramedShapePenPaths(kind, l, t, r, b, cornerWidth, cornerHeight, outer, inner);
+        else
+            PaintPen(outline);
     }
 
-    // The same as paths: the brush over the shape (inside a one-pixel pen's
-    // line, whose gaps show what lies beneath), a wide pen's outline between
-    // the outer and inner shapes, a one-pixel pen's as its runs.
-    void FramedShapePaths(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
-                          int64_t cornerWidth, int64_t cornerHeight, const RasterShape& outer,
-                          const RasterShape& inner) {
-        BrushPath((Cosmetic() ? inner : outer).Path(), State.Brush, State.Rop2);
+    // The pen of a framed shape as paths, drawn over its brush: a wide pen's
+    // outline between the outer and inner shapes, a one-pixel pen's as its
+    // runs (inside it lies the brush; its gaps show what lies beneath).
+    void FramedShapePenPaths(RasterShape::Kind kind, int64_t l, int64_t t, int64_t r, int64_t b,
+                             int64_t cornerWidth, int64_t cornerHeight, const RasterShape& outer,
+                             const RasterShape& inner) {
         if (DashedWide()) {
             WidePenPaths(ShapeCentre(kind, l, t, r, b, cornerWidth, cornerHeight), QTransform());
             return;
@@ -1233,6 +1241,9 @@ struct RasterDeviceContext::Impl {
             OutlinePaths(centre, world, true);
             return;
         }
+        // A brush that goes as pixels inside a pen that goes as paths (see
+        // FramedShape).
+        const bool penAsPaths = TakesPaths(fillPath.boundingRect()) && PenAsPaths();
         RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
         interior.FillPath(fillPath, QTransform());
         if (PenWidth() == 0) {
@@ -1243,7 +1254,10 @@ struct RasterDeviceContext::Impl {
                                                  : WideCoverage(centre, world);
         interior.Subtract(outline);
         PaintBrush(interior, State.Brush, true);
-        PaintPen(outline);
+        if (penAsPaths)
+            OutlinePaths(centre, world, true);
+        else
+            PaintPen(outline);
     }
 
     // The box (l, t, r, b) the pen's line of a shape runs along: through the
@@ -1352,6 +1366,9 @@ struct RasterDeviceContext::Impl {
             OutlinePaths(centre, world, kind != ArcKind::kArc);
             return;
         }
+        // A brush that goes as pixels inside a pen that goes as paths (see
+        // FramedShape); an arc has no brush.
+        const bool penAsPaths = TakesPaths(world.mapRect(QtRect(l, t, r, b))) && PenAsPaths();
         RasterCoverage outline(QRect{});
         if (PenWidth() == 1)
             outline = CosmeticCoverage(world.map(centre), kind != ArcKind::kArc);
@@ -1364,7 +1381,10 @@ struct RasterDeviceContext::Impl {
             interior.Subtract(outline);
             PaintBrush(interior, State.Brush, true);
         }
-        PaintPen(outline);
+        if (penAsPaths)
+            OutlinePaths(centre, world, kind != ArcKind::kArc);
+        else
+            PaintPen(outline);
     }
 
     // Polygons: the brush fills by the fill mode, the pen outlines each one closed.
@@ -1426,8 +1446,7 @@ struct RasterDeviceContext::Impl {
                 }
             }
         };
-        if (ShapeAsPaths(QRectF(QPointF(minX, minY), QPointF(maxX, maxY)))) {
-            BrushPath(InsidePen(fillPath, centreOf()), State.Brush, State.Rop2);
+        auto penPaths = [&] {
             if (PenWidth() == 1) {
                 CosmeticRuns runs;
                 walkOutlines(StepBox(fillPath.boundingRect(), PenWidth() + 1.0), RunsSink{runs});
@@ -1435,11 +1454,19 @@ struct RasterDeviceContext::Impl {
             } else if (PenWidth() > 1) {
                 WidePenPaths(centreOf(), QTransform());
             }
+        };
+        const QRectF extent(QPointF(minX, minY), QPointF(maxX, maxY));
+        if (ShapeAsPaths(extent)) {
+            BrushPath(InsidePen(fillPath, centreOf()), State.Brush, State.Rop2);
+            penPaths();
             return;
         }
+        // A brush that goes as pixels inside a pen that goes as paths (see
+        // FramedShape).
+        const bool penAsPaths = TakesPaths(extent) && PenAsPaths();
         RasterCoverage interior = CoverageFor(fillPath.boundingRect(), 1);
         interior.FillPath(fillPath, QTransform());
-        if (DashedWide()) {
+        if (DashedWide() && !penAsPaths) {
             const DashedWideLine outline =
                 DashedWideLineOf(centreOf(), DevicePenWidth(QTransform()));
             interior.Subtract(outline.Coverage);
@@ -1454,7 +1481,10 @@ struct RasterDeviceContext::Impl {
             walkOutlines(outline.Box(), CoverageSink{outline});
         interior.Subtract(outline);
         PaintBrush(interior, State.Brush, true);
-        PaintPen(outline);
+        if (penAsPaths)
+            penPaths();
+        else
+            PaintPen(outline);
     }
 
     void TextOutput(int32_t x, int32_t y, unsigned options, const TRect* rect,

@@ -1,3 +1,4 @@
+#include "fixture/BmpFile.h"
 #include "fixture/SampleReports.h"
 #include "fixture/TextArchive.h"
 #include "printing/CupsTestServer.h"
@@ -64,6 +65,41 @@ fixture::Bytes DashedPensReport() {
     return w.Finish();
 }
 
+// Shapes filled with a pattern brush, which goes onto paper as pixels,
+// outlined by a pen of no width (the device's thinnest line, on paper as
+// on the screen) and by pens a pixel and three pixels wide on the screen.
+fixture::Bytes PatternBrushReport() {
+    using fixture::Code;
+    fixture::ReportWriter w(2018);
+    w.Header({.title = "Pattern brushes"});
+    w.BeginPage();
+    w.Command(Code::Brush)
+        .Brush({.colour = 0,
+                .style = 0,
+                .pattern = fixture::BmpFile(8, 8, 1, [](int32_t x, int32_t y) {
+                    return (x + y) % 4 == 0 ? 0x00C08000u : 0x00FFFFFFu;
+                })});
+    const float widths[] = {0, 0.01f, 0.03f};
+    for (int i = 0; i < 3; ++i) {
+        w.Command(Code::Pen).Pen({.colour = 0x000080, .width = widths[i]});
+        const float y = 1 + i * 1.5f;
+        w.Command(Code::Rectangle).Rect(1, y, 2.5f, y + 1);
+        w.Command(Code::Ellipse).Rect(3, y, 4.5f, y + 1);
+        w.Command(Code::RoundRect).Rect(5, y, 6.5f, y + 1).Point(0.3f, 0.3f);
+        w.Command(Code::Polygon).PointList({{1, y + 1.1f}, {2.5f, y + 1.1f}, {1.75f, y + 1.4f}});
+        w.Command(Code::Chord)
+            .Rect(3, y + 1.05f, 4.5f, y + 1.45f)
+            .Point(3, y + 1.25f)
+            .Point(4.5f, y + 1.25f);
+        w.Command(Code::Arc)
+            .Rect(5, y + 1.05f, 6.5f, y + 1.45f)
+            .Point(6.5f, y + 1.25f)
+            .Point(5, y + 1.25f);
+    }
+    w.EndPage();
+    return w.Finish();
+}
+
 // The places where paper and screen differ by design: raster modes that
 // read the page (a PDF page has no pixels to read), flood fill, bitmaps
 // that commands 5 and 16 keep at their own pixel size, and one glyph.
@@ -100,6 +136,7 @@ std::vector<Compared> Reports() {
                        DashedPensReport(),
                        {{1, 5.5, 4.5, 7, 5.5, "dashes counted round three corners"}},
                        2});
+    reports.push_back({"pattern brushes", PatternBrushReport(), {}, 2});
     return reports;
 }
 
