@@ -26,15 +26,13 @@ TextFinder::TextFinder(TFilePreview& preview, ShownPageTexts& texts, FindBar& ba
                        ScrollBoxWidget& box)
     : preview_(preview), texts_(texts), bar_(bar), box_(box) {
     timer_.setInterval(0);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-        if (Guard)
-            Guard([this] { Step(); });
-        else
-            Step();
-    });
-    bar_.OnNext = [this] { Find(Direction::Forward); };
-    bar_.OnPrevious = [this] { Find(Direction::Backward); };
-    bar_.OnClose = [this] { Close(); };
+    connect(&timer_, &QTimer::timeout, this, [this] { Guarded([this] { Step(); }); });
+    // The bar's buttons and keys run as the window's handlers do: a page
+    // that cannot be read is shown in the error box, never let out into
+    // the event loop.
+    bar_.OnNext = [this] { Guarded([this] { Find(Direction::Forward); }); };
+    bar_.OnPrevious = [this] { Guarded([this] { Find(Direction::Backward); }); };
+    bar_.OnClose = [this] { Guarded([this] { Close(); }); };
     bar_.OnEdited = [this] {
         if (Searching())
             Stop(QString());
@@ -43,6 +41,13 @@ TextFinder::TextFinder(TFilePreview& preview, ShownPageTexts& texts, FindBar& ba
 }
 
 TextFinder::~TextFinder() = default;
+
+void TextFinder::Guarded(const std::function<void()>& action) {
+    if (Guard)
+        Guard(action);
+    else
+        action();
+}
 
 void TextFinder::Open() {
     bar_.show();

@@ -56,6 +56,7 @@ private:
         int32_t Page = 0;
         TextRun Run;
     };
+    void Guarded(const std::function<void()>& action);
     void Stop(const QString& status);
     void Step();
     void Show(const ReportTextSearch::Match& match, bool wrapped);

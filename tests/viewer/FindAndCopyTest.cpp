@@ -323,5 +323,32 @@ TEST_F(FindAndCopy, AnotherReportInTheWindowDropsTheMatchAndTheSelection) {
     EXPECT_FALSE(Overlay()->Match().isEmpty());
 }
 
+// A page the search cannot read ends it with the reader's error in the
+// error box, from the bar's buttons as from the keys; nothing escapes into
+// the event loop, which would end the program.
+TEST_F(FindAndCopy, APageThatCannotBeReadEndsTheSearchInTheErrorBox) {
+    fixture::ReportWriter w(2018);
+    w.Header();
+    for (int page = 1; page <= 3; ++page) {
+        w.BeginPage();
+        w.Command(Code::PrintLeft).Single(1).String("Folha " + std::to_string(page)).Single(1);
+        if (page == 3)
+            w.Raw(std::string_view("\xEE\xEE\xEE\xEE", 4));
+        w.EndPage();
+    }
+    const std::string path = Path("damaged.rpt");
+    w.SaveTo(path);
+    TPreviewForm& form = Open({path});
+    form.FindClick();
+    form.FindBar1->FindEdit->setText(QStringLiteral("inexistente"));
+    for (QPushButton* button : {form.FindBar1->FindNext, form.FindBar1->FindPrevious}) {
+        Record->Errors.clear();
+        Search(button);
+        ASSERT_EQ(Record->Errors.size(), 1u) << button->text().toStdString();
+        EXPECT_EQ(Record->Errors[0], "Unexpected code found in report file.");
+        EXPECT_FALSE(form.Finder().Searching());
+    }
+}
+
 } // namespace
 } // namespace rpt::test
