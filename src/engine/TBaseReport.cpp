@@ -37,7 +37,13 @@ TBaseReport::TBaseReport(TComponent* owner, int32_t outputKind)
     RecalcPageMetrics();
     CurrentPage = 0;
     StatusFormat = Translate("Printing page %p");
-    SetCopies(1);
+    // A component made while the device prints a job (the viewer's find
+    // reading the texts of the report being printed) leaves that job's copy
+    // count alone.
+    if (Device().Printing())
+        Copies = 1;
+    else
+        SetCopies(1);
     FirstPage = 1;
     LastPage = 9999;
     PageSelection.clear();
@@ -65,8 +71,12 @@ TBaseReport::~TBaseReport() {
     ClearTabs();
     if (statusLabel_)
         RemoveFreeNotification(statusLabel_);
-    // The shared device may already be gone at program end.
-    if (SharedDeviceCreated() && !NoPrinters() && Device().Printing())
+    // A device job left running is cancelled. An engine that only shows or
+    // reads pages never runs one: made and dropped while another prints (the
+    // viewer's find reading texts during a print job), it leaves that job
+    // alone. The shared device may already be gone at program end.
+    if (outputKind_ != kOutputPreview && SharedDeviceCreated() && !NoPrinters() &&
+        Device().Printing())
         Device().CancelJob();
 }
 

@@ -115,14 +115,20 @@ void TFilePrinter::ReadHeader() {
     TotalPages = header.TotalPages;
     PageWidth = header.PageWidth;
     PageHeight = header.PageHeight;
-    if (!NoPrinters())
-        ApplyPrinterBlock(header);
-    std::string output = header.OutputFileName;
-    ExpandMacros(output);
-    // Every job's print file is its own report's: an empty name clears the
-    // one an earlier report on the shared device named. The report spells it
-    // in Windows-1252; the device names files as the system does, in UTF-8.
-    SetOutputFileName(Windows1252ToUtf8(output));
+    // A reader opened while the device prints a job (the viewer's find and
+    // selection reading the texts of the report being printed) leaves that
+    // job's settings and print file as they are.
+    if (!Device().Printing()) {
+        if (!NoPrinters())
+            ApplyPrinterBlock(header);
+        std::string output = header.OutputFileName;
+        ExpandMacros(output);
+        // Every job's print file is its own report's: an empty name clears
+        // the one an earlier report on the shared device named. The report
+        // spells it in Windows-1252; the device names files as the system
+        // does, in UTF-8.
+        SetOutputFileName(Windows1252ToUtf8(output));
+    }
     if (resume > 0)
         InputStream->SetPosition(resume);
 }

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QTimer>
 
 #include <utility>
 
@@ -321,6 +322,44 @@ TEST_F(FindAndCopy, AnotherReportInTheWindowDropsTheMatchAndTheSelection) {
     EXPECT_EQ(Page(), 2);
     EXPECT_EQ(Status(), "");
     EXPECT_FALSE(Overlay()->Match().isEmpty());
+}
+
+// While a print job runs the window can be zoomed, searched and selected in;
+// the texts read meanwhile leave the job alone, which prints every page.
+TEST_F(FindAndCopy, FindAndSelectionDuringAPrintJobLeaveItAlone) {
+    UsePrinters();
+    TPreviewForm& form = OpenFindReport();
+    form.FindClick();
+    form.FindBar1->FindEdit->setText(QStringLiteral("recife"));
+    Search(form.FindBar1->FindNext);
+    ASSERT_EQ(Page(), 3);
+    auto trigger = [&](const QKeySequence& keys) {
+        for (QAction* action : form.actions())
+            if (action->shortcuts().contains(keys))
+                action->trigger();
+    };
+    bool duringTheJob = false;
+    QTimer::singleShot(0, &form, [&] {
+        duringTheJob = form.PrintJobRunning();
+        QTest::mouseClick(form.SBZoomIn, Qt::LeftButton);
+        form.FindBar1->FindEdit->setText(kQuery);
+        Search(form.FindBar1->FindNext);
+        EXPECT_EQ(Page(), 4);
+        trigger(QKeySequence::SelectAll);
+        EXPECT_FALSE(form.Selector().Runs().empty());
+    });
+    QTest::mouseClick(form.SBPrint, Qt::LeftButton);
+    EXPECT_TRUE(duringTheJob);
+    EXPECT_TRUE(Record->Errors.empty()) << Record->Errors.front();
+    size_t pages = 0, ended = 0, aborted = 0;
+    for (const std::string& call : PrinterCalls->Calls) {
+        pages += call == "StartPage";
+        ended += call == "EndDoc";
+        aborted += call == "AbortDoc";
+    }
+    EXPECT_EQ(pages, 5u);
+    EXPECT_EQ(ended, 1u);
+    EXPECT_EQ(aborted, 0u);
 }
 
 // A page the search cannot read ends it with the reader's error in the
