@@ -28,8 +28,9 @@ void EnsureFontSystem() {
     // Only the tool gets here (the viewer makes its application first), and it
     // shows no window: the offscreen platform gives the same font metrics as
     // a display's, and a display that is named but out of reach (a sandboxed
-    // thumbnailer, a stale DISPLAY over ssh) cannot abort the tool.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // thumbnailer, a stale DISPLAY over ssh, a desktop session's platform
+    // choice inherited by a script run from cron) cannot abort the tool.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     EnsureRuntimeFolder();
     static int argc = 1;
     static char name[] = "rpt";

@@ -228,6 +228,21 @@ TEST_F(RptTool, ErrorsAreReportedWithTheSystemsMessageAndStatus) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(png)));
 }
 
+// The tool never uses a display, whatever platform the desktop session that
+// started the script chose: one out of reach cannot abort it.
+TEST_F(RptTool, NoDisplayIsUsedWhateverPlatformTheSessionChose) {
+    const std::string report = Report({.Pages = 1});
+    const std::string png = scratch_.Path("thumb.png");
+    for (const char* platform : {"xcb", "wayland;xcb"}) {
+        SCOPED_TRACE(platform);
+        const ProgramResult result = RunProgram(
+            "env", {std::string("QT_QPA_PLATFORM=") + platform, "DISPLAY=:99",
+                    "WAYLAND_DISPLAY=wayland-99", RPT_EXE, "render", "--size", "64", report, png});
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_EQ(QImage(QString::fromStdString(png)).height(), 64);
+    }
+}
+
 // Standard output on a full disk: what could not be written fails the
 // command, as any other failure, and says so.
 TEST_F(RptTool, OutputThatCannotBeWrittenFailsTheCommand) {
