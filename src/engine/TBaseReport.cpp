@@ -54,7 +54,7 @@ TBaseReport::TBaseReport(TComponent* owner, int32_t outputKind)
     ShadeColor = 0;
     ShadePenColor = 0;
     SetBackMode(0);
-    JobTitle = "Quillet Report";
+    JobTitle = kDefaultJobTitle;
     StatusCounter1 = 1;
     StatusCounter2 = 1;
     TabStep = 0.5;

@@ -39,6 +39,9 @@ using TPrintPageEvent = std::function<bool(TBaseReport& sender, int32_t& page)>;
 using TDecodeImageEvent = std::function<void(TBaseReport& sender, TStream& image,
                                              const std::string& imageType, TBitmap& bitmap)>;
 
+// The title a job is spooled under when nothing names it.
+inline constexpr const char* kDefaultJobTitle = "Quillet Report";
+
 // Destination kinds of OutputKind and OutputKinds.
 constexpr int32_t kOutputPrinter = 0;
 constexpr int32_t kOutputPreview = 1;
@@ -405,7 +408,7 @@ public:
     int32_t ShadePercent = 0;
     TColor ShadeColor = 0;
     TColor ShadePenColor = 0;
-    std::string JobTitle = "Quillet Report";
+    std::string JobTitle = kDefaultJobTitle;
     uint8_t BackMode = 0;
     uint8_t Orientation = 0; // 0 portrait, 1 landscape, 2 the printer's own
     int32_t Copies = 1;

@@ -107,10 +107,15 @@ void TFilePrinter::ReadHeader() {
     TFileHeader header = TFileHeader::Read(*InputStream);
     FileHeader = header;
     FormatVersion = header.FormatVersion;
+    // Every job is spooled under its own report's title: one from before
+    // titles were recorded takes the engine's own, not that of a report
+    // read before it.
     if (FormatVersion >= 2010) {
         std::string title = header.Title;
         ExpandMacros(title);
         JobTitle = title;
+    } else {
+        JobTitle = kDefaultJobTitle;
     }
     TotalPages = header.TotalPages;
     PageWidth = header.PageWidth;

@@ -290,6 +290,28 @@ TEST_F(RptPrintOnCups, EachReportStartsFromThePrintersOwnSettings) {
     EXPECT_EQ(raster("after.pdf"), raster("alone.pdf"));
 }
 
+// Each job is named after its own report: one written before reports had
+// titles is not spooled under the title of the report printed before it.
+TEST_F(RptPrintOnCups, EachJobIsNamedAfterItsOwnReport) {
+    ReportSpec titled{.Pages = 1};
+    titled.Header.title = "Vendas";
+    const std::string first = scratch_.Write("titled.rpt", MultiPageReport(titled));
+    fixture::ReportWriter untitled(2009);
+    untitled.Header()
+        .BeginPage()
+        .Command(fixture::Code::PrintLeft)
+        .Single(1)
+        .String("Antigo")
+        .Single(1);
+    const std::string old = scratch_.Write("old.rpt", untitled.EndPage().Finish());
+    ASSERT_EQ(Run({"print", first, old}).Status, 0);
+    ASSERT_EQ(Run({"print", old}).Status, 0);
+    const std::vector<ReceivedJob> jobs = server_->WaitForJobs(3);
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(jobs[0].Name, "Vendas");
+    EXPECT_EQ(jobs[1].Name, jobs[2].Name) << "as when printed alone";
+}
+
 TEST_F(RptPrintOnCups, OneReportFailingDoesNotStopTheOthers) {
     const std::string good = scratch_.Write("good.rpt", MultiPageReport({.Pages = 1}));
     const ProgramResult result = Run({"print", scratch_.Path("missing.rpt"), good});
