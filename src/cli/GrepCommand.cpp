@@ -9,6 +9,7 @@
 #include "cli/CliCommand.h"
 #include "cli/GrepLayouts.h"
 #include "cli/PageRangeArgument.h"
+#include "cli/StopSignals.h"
 #include "cli/TextMatcher.h"
 #include "cli/UsageError.h"
 
@@ -199,6 +200,9 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
         return ServeLayouts(args, out);
     const GrepOptions options = ParseGrep(args);
     const TextMatcher matcher(options.Pattern, options.Syntax, options.IgnoreCase);
+    // Made first, so that it goes last: the layout copies and the folder of
+    // texts are gone before a signal that stopped the search ends the process.
+    const StopSignals stop(out);
     QTemporaryDir temporary;
     if (!temporary.isValid())
         throw Exception("no temporary folder for the texts: " +
@@ -273,7 +277,7 @@ int RunGrep(std::span<const std::string_view> args, std::FILE* out) {
     size_t reported = 0;
     bool found = false, trouble = false, fileFailed = false;
     size_t fileCount = 0;
-    while (reported < searches.size()) {
+    while (reported < searches.size() && !stop.Stopped()) {
         while (!unasked.empty() && copies.size() < std::min(jobs, unasked.size()) && !cannotStart) {
             try {
                 copies.push_back(LayoutCopy{

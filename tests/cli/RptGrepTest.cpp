@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+
 namespace rpt::test {
 namespace {
 
@@ -152,6 +157,28 @@ TEST_F(RptGrep, ALongReportIsSearchedInRunsOfPagesThatKeepTheirNumbers) {
     EXPECT_EQ(last.Status, 0) << last.Err;
     EXPECT_EQ(last.Out, promised + ":250:Folha 250\n");
     EXPECT_EQ(last.Err, "");
+}
+
+// A reader that stops reading ("| head", "| true") ends the search as it ends
+// any Unix tool, by SIGPIPE, but only after the texts laid out for the
+// search are gone from the temporary folder.
+TEST_F(RptGrep, ASearchWhoseReaderStopsLeavesNoTextsBehind) {
+    const std::string temporary = scratch_.Path("tmp");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(temporary)));
+    std::string command = std::string(RPT_EXE) + " grep -i -E 'a|o'";
+    for (int copy = 0; copy < 20; ++copy)
+        command += " " + clients_ + " " + invoices_;
+    const std::string status = scratch_.Path("status");
+    const ProgramResult piped =
+        RunProgram("sh", {"-c", "(" + command + "; echo $? > " + status + ") | true"},
+                   {{"TMPDIR", temporary}});
+    ASSERT_EQ(piped.Status, 0) << piped.Err;
+    QFile statusFile(QString::fromStdString(status));
+    ASSERT_TRUE(statusFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(statusFile.readAll().toStdString(), std::to_string(128 + SIGPIPE) + "\n");
+    const QStringList left =
+        QDir(QString::fromStdString(temporary)).entryList({"qt_temp*"}, QDir::AllEntries);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 } // namespace
