@@ -1,7 +1,7 @@
 # `cpack -G DEB` in the build folder makes rptview_VERSION_ARCH.deb from what
 # `cmake --install` installs under /usr: both programs, the desktop entry,
-# the MIME type, the thumbnailer, the manual pages, the bash completion and
-# the copyright file.
+# the MIME type, the thumbnailer, the manual pages, the bash completion, the
+# copyright file and the Debian changelog.
 #
 # The project states no public address, so the package's Maintainer is the
 # developers' team at the building machine, unless the one who builds it
@@ -20,6 +20,19 @@ set(RPT_PACKAGE_MAINTAINER "${rpt_default_maintainer}"
 # Every Debian package names its copyright and licence in
 # share/doc/PACKAGE/copyright, uncompressed.
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# ... and its history in share/doc/PACKAGE/changelog.Debian.gz, compressed
+# without a time stamp so that each build makes the same bytes.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian.in
+               ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian @ONLY)
+execute_process(COMMAND gzip -9nc INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian
+                OUTPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
+                RESULT_VARIABLE rpt_gzip_status)
+if(NOT rpt_gzip_status EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress the Debian changelog")
+endif()
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/changelog.Debian.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)

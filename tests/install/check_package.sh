@@ -2,7 +2,7 @@
 # Makes the Debian package from the build (cpack -G DEB, as the README says)
 # and checks it: its Depends filled by dpkg-shlibdeps, a maintainer with an
 # address, every file a desktop needs in place, a machine-readable copyright
-# file, and programs that still run once stripped.
+# file, a changelog of its version, and programs that still run once stripped.
 set -euo pipefail
 build=$1
 work=$(mktemp -d)
@@ -35,7 +35,7 @@ done
 for file in usr/share/applications/rptview.desktop usr/share/mime/packages/rptview.xml \
             usr/share/thumbnailers/rptview.thumbnailer usr/share/man/man1/rpt.1.gz \
             usr/share/man/man1/rptview.1.gz usr/share/bash-completion/completions/rpt \
-            usr/share/doc/rptview/copyright; do
+            usr/share/doc/rptview/copyright usr/share/doc/rptview/changelog.Debian.gz; do
   grep -qx -- "-rw-r--r-- ./$file" <<<"$contents" || fail "$file is missing"
 done
 # Nothing but the programs and their data under /usr.
@@ -57,6 +57,14 @@ awk -v RS= '/(^|\n)Files: \*\n/ && /\nCopyright: [0-9][0-9][0-9][0-9](-[0-9][0-9
 if grep -nvE '^$|^[A-Z][A-Za-z-]*: |^ ' "$copyright"; then
   fail "the copyright file has lines that are neither fields nor their continuations"
 fi
+# The Debian changelog's latest entry is the package's version, signed by
+# its maintainer.
+changelog=$(gzip -dc "$work/root/usr/share/doc/rptview/changelog.Debian.gz") ||
+  fail "the Debian changelog is not gzip data"
+head -n 1 <<<"$changelog" | grep -qx "rptview ($(dpkg-deb -f "$deb" Version)) [a-z-]*; urgency=[a-z]*" ||
+  fail "the Debian changelog does not start with the package's version: $(head -n 1 <<<"$changelog")"
+grep -qF -- " -- $maintainer  " <<<"$changelog" ||
+  fail "the Debian changelog's entry is not signed by the package's maintainer"
 for program in rpt rptview; do
   if readelf -S "$work/root/usr/bin/$program" | grep -q '\.debug_info'; then
     fail "$program is not stripped"
