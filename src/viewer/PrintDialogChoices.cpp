@@ -2,6 +2,7 @@
 
 #include <QPageRanges>
 #include <QPrintEngine>
+#include <QPrinterInfo>
 
 namespace rpt {
 
@@ -32,12 +33,18 @@ std::string Join(const std::vector<std::string>& tokens) {
 
 DialogProposal ProposeReportSettings(QPrinter& printer, const TFileHeader& header) {
     DialogProposal proposal;
-    // Older reports carry no collation or duplex: the dialog's own stand.
     if (header.FormatVersion >= 2000) {
         printer.setCollateCopies(header.Collate != 0);
         printer.setDuplex(header.Duplex == 1   ? QPrinter::DuplexLongSide
                           : header.Duplex == 2 ? QPrinter::DuplexShortSide
                                                : QPrinter::DuplexNone);
+    } else {
+        // Older reports carry no collation or duplex: the printer's own, as
+        // the job starts from them, not what was proposed or chosen for a
+        // report before.
+        const QPrinter fresh(QPrinterInfo::printerInfo(printer.printerName()));
+        printer.setCollateCopies(fresh.collateCopies());
+        printer.setDuplex(fresh.duplex());
     }
     proposal.Collate = printer.collateCopies();
     proposal.Duplex = printer.duplex();

@@ -27,7 +27,8 @@ struct DialogProposal {
     QPrinter::ColorMode Color = QPrinter::Color;
 };
 
-// Puts the report's settings into the dialog's printer and answers them.
+// Puts the report's settings into the dialog's printer (the printer's own
+// for a report that records none) and answers them.
 DialogProposal ProposeReportSettings(QPrinter& printer, const TFileHeader& header);
 
 // The job the dialog's printer asks for, on a report of `pageCount` pages;

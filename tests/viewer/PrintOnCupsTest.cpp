@@ -130,6 +130,17 @@ TEST(PrintDialogChoices, PageListsOrderAndChangedSettingsBecomeTheJobs) {
     job = JobFromDialog(printer, QPrinter::AllPages, proposal);
     EXPECT_TRUE(job.AllPages);
     EXPECT_EQ(job.PageSelection, "all,r");
+
+    // A report from before collation and duplex were recorded is proposed
+    // the printer's own, not what the report before asked for.
+    const QPrinter fresh;
+    header.Collate = fresh.collateCopies() ? 0 : 1;
+    EXPECT_NE(ProposeReportSettings(printer, header).Collate, fresh.collateCopies());
+    TFileHeader older;
+    older.FormatVersion = 1101;
+    const DialogProposal olderProposal = ProposeReportSettings(printer, older);
+    EXPECT_EQ(olderProposal.Collate, fresh.collateCopies());
+    EXPECT_EQ(olderProposal.Duplex, fresh.duplex());
 }
 
 } // namespace
