@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 
 namespace rpt::test {
 namespace {
@@ -53,6 +54,32 @@ TEST_F(ViewerTest, OnlyTheFirstArgumentIsUsed) {
     EXPECT_EQ(form.PageEdit->text().toStdString(), "1");
     EXPECT_EQ(ZoomText(), "100.0");
     EXPECT_TRUE(Record->Errors.empty());
+}
+
+// Started from a terminal with --help or --version, the program answers on
+// standard output and ends without opening a window or an error box; a
+// file of that name is still reached as ./--help.
+TEST(RptviewProgram, HelpAndVersionAnswerWithoutAWindow) {
+    struct Case {
+        const char* Argument;
+        const char* Starts;
+    };
+    for (const Case& c : {Case{"--help", "Usage: rptview [FILE]\n"}, Case{"-h", "Usage: rptview"},
+                          Case{"--version", "rptview "}}) {
+        SCOPED_TRACE(c.Argument);
+        QProcess viewer;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // No display to reach: a window would fail to start instead.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":99999"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        viewer.setProcessEnvironment(environment);
+        viewer.start(QStringLiteral(RPTVIEW_EXE), {QString::fromLatin1(c.Argument)});
+        ASSERT_TRUE(viewer.waitForFinished(30000));
+        EXPECT_EQ(viewer.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(viewer.exitCode(), 0) << viewer.readAllStandardError().toStdString();
+        EXPECT_TRUE(viewer.readAllStandardOutput().toStdString().starts_with(c.Starts));
+    }
 }
 
 TEST_F(ViewerTest, ComponentsCarryTheirNamesSettingsAndPlaces) {
