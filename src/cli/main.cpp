@@ -193,14 +193,37 @@ int Run(std::span<const std::string_view> args) {
     if (!command)
         throw UsageError("unknown command '" + std::string(first) + "'");
     const auto rest = args.subspan(1);
-    for (std::string_view arg : rest)
+    for (std::string_view arg : rest) {
+        if (arg == "--")
+            break;
         if (arg == "--help" || arg == "-h") {
             std::fputs(command->Help, stdout);
             return 0;
         }
-    if (IsBatchConversion(command->Name, rest))
-        return RunBatchConversion(command->Name, rest);
-    return command->Run(rest, stdout);
+    }
+    // After "--" every argument is an operand, whatever it starts with, as
+    // in any Unix tool. Every command but grep takes only files for
+    // operands: such a one goes on as the same file named from the current
+    // folder ("./-x.rpt"). grep reads its PATTERN after "--" itself.
+    std::vector<std::string> named;
+    named.reserve(rest.size());
+    std::vector<std::string_view> arguments;
+    if (std::string_view(command->Name) == "grep") {
+        arguments.assign(rest.begin(), rest.end());
+    } else {
+        bool operandsOnly = false;
+        for (std::string_view arg : rest) {
+            if (!operandsOnly && arg == "--")
+                operandsOnly = true;
+            else if (operandsOnly && arg.size() > 1 && arg[0] == '-')
+                arguments.push_back(named.emplace_back("./" + std::string(arg)));
+            else
+                arguments.push_back(arg);
+        }
+    }
+    if (IsBatchConversion(command->Name, arguments))
+        return RunBatchConversion(command->Name, arguments);
+    return command->Run(arguments, stdout);
 }
 
 } // namespace

@@ -124,6 +124,31 @@ TEST_F(RptTool, TextListsEachPagesTextsEndedByAFormFeed) {
     }
 }
 
+// After "--" an argument that starts with "-" is a report or an output, as
+// in any Unix tool; before it, an option.
+TEST_F(RptTool, ArgumentsAfterTheEndOfOptionsAreFiles) {
+    scratch_.Write("-old.rpt", MultiPageReport({.Pages = 2}));
+    auto run = [&](const std::vector<std::string>& args) {
+        return RunProgram(RPT_EXE, args, {}, scratch_.Path(""));
+    };
+    const ProgramResult text = run({"text", "--", "-old.rpt"});
+    EXPECT_EQ(text.Status, 0) << text.Err;
+    EXPECT_EQ(text.Out, "Page 1 of the sample\n\fPage 2 of the sample\n\f");
+    const ProgramResult info = run({"info", "-p", "--", "-old.rpt"});
+    EXPECT_EQ(info.Status, 2) << "-p is no option of info";
+    EXPECT_EQ(run({"info", "--", "-old.rpt"}).Status, 0);
+    EXPECT_EQ(run({"render", "-p", "2", "--", "-old.rpt", "-page.png"}).Status, 0);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(scratch_.Path("-page.png"))));
+    EXPECT_EQ(run({"text", "-o", "texts", "--", "-old.rpt"}).Status, 0);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(scratch_.Path("texts/-old.txt"))));
+    // Without "--" it is an option; after it, even --help is a file's name.
+    EXPECT_EQ(run({"text", "-old.rpt"}).Status, 2);
+    const ProgramResult help = run({"text", "--", "--help"});
+    EXPECT_EQ(help.Status, 1);
+    EXPECT_TRUE(Contains(help.Err, "--help")) << help.Err;
+    EXPECT_EQ(help.Out, "");
+}
+
 TEST_F(RptTool, TextDecodesEachStringWithItsFontsCodePage) {
     fixture::ReportWriter writer(2018);
     writer.Header();
