@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +189,13 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
 
 int64_t TFileStream::Write(const void*, int64_t) {
     throw EStreamError("Stream write error");
+}
+
+bool WrittenInPlace(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status target = fs::status(fileName, error);
+    return fs::exists(target) && !fs::is_regular_file(target);
 }
 
 } // namespace rpt

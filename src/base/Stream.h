@@ -83,4 +83,11 @@ private:
     int64_t bufferLength_ = 0;
 };
 
+// Whether an output is written into as it is: the name holds a device, a
+// named pipe or a socket (/dev/stdout, a printer port), which renaming a new
+// file over it would replace. A regular file, a symbolic link to one, or a
+// name not taken yet is written beside and renamed over the name when
+// whole, so that a failed write leaves what the name held.
+bool WrittenInPlace(const std::string& fileName);
+
 } // namespace rpt

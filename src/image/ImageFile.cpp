@@ -1,6 +1,7 @@
 #include "image/ImageFile.h"
 
 #include "base/Exceptions.h"
+#include "base/Stream.h"
 #include "base/TextCodec.h"
 #include "gdi/PdfJpegImages.h"
 #include "image/ImageFileFormat.h"
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace rpt {
 
@@ -54,24 +58,26 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-enum class WriteResult { Written, NotOpened, Failed };
-
-WriteResult WriteImageFile(const Dib& pixels, const std::string& fileName, ImageFileFormat format) {
+// Writes the picture into the open file; false when a write fails.
+bool WriteImageFile(const Dib& pixels, QFileDevice& file, ImageFileFormat format) {
     if (format == ImageFileFormat::Bmp || format == ImageFileFormat::Jpeg) {
-        QFile file(QString::fromStdString(fileName));
-        if (!file.open(QIODevice::WriteOnly))
-            return WriteResult::NotOpened;
         QImageWriter writer(&file, format == ImageFileFormat::Bmp ? "bmp" : "jpeg");
         writer.setQuality(90);
-        const bool written = writer.write(ToQImage(pixels)) && file.flush();
-        return written ? WriteResult::Written : WriteResult::Failed;
+        return writer.write(ToQImage(pixels)) && file.flush();
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "wb"));
-    if (!file)
-        return WriteResult::NotOpened;
-    const bool written = format == ImageFileFormat::Png ? WritePng(pixels, file.get())
-                                                        : WritePpm(pixels, file.get());
-    return std::fclose(file.release()) == 0 && written ? WriteResult::Written : WriteResult::Failed;
+    // The PNG and PPM writers write a C stream: one over a copy of the
+    // file's descriptor, closed (and so flushed) before the file is.
+    const int descriptor = dup(file.handle());
+    std::unique_ptr<std::FILE, FileCloser> stream(descriptor >= 0 ? fdopen(descriptor, "wb")
+                                                                  : nullptr);
+    if (!stream) {
+        if (descriptor >= 0)
+            close(descriptor);
+        return false;
+    }
+    const bool written = format == ImageFileFormat::Png ? WritePng(pixels, stream.get())
+                                                        : WritePpm(pixels, stream.get());
+    return std::fclose(stream.release()) == 0 && written;
 }
 
 } // namespace
@@ -81,14 +87,20 @@ void SaveImage(const Dib& pixels, const std::string& fileName) {
     if (!format)
         throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) +
                            "\": the name must end in " + ImageFileExtensions());
-    const WriteResult result =
-        pixels.Empty() ? WriteResult::NotOpened : WriteImageFile(pixels, fileName, *format);
-    if (result == WriteResult::Written)
-        return;
-    // A file begun and not finished would pass for a picture.
-    if (result == WriteResult::Failed)
-        std::remove(fileName.c_str());
-    throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) + "\"");
+    // A picture that cannot be written whole leaves what the name held: a
+    // file as it was, a symbolic link pointing where it did.
+    const QString name = QString::fromStdString(fileName);
+    std::unique_ptr<QFileDevice> file;
+    if (WrittenInPlace(fileName))
+        file = std::make_unique<QFile>(name);
+    else
+        file = std::make_unique<QSaveFile>(name);
+    auto* saveFile = dynamic_cast<QSaveFile*>(file.get());
+    const bool written = !pixels.Empty() && file->open(QIODevice::WriteOnly) &&
+                         WriteImageFile(pixels, *file, *format) &&
+                         (!saveFile || saveFile->commit());
+    if (!written)
+        throw EStreamError("Cannot write \"" + SystemTextInMessage(fileName) + "\"");
 }
 
 namespace {

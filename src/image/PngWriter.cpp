@@ -9,11 +9,18 @@ namespace rpt {
 
 namespace {
 
+// The caller reports a failed write in its own words: libpng's messages on
+// standard error ("libpng error: Write Error") would only repeat it.
+[[noreturn]] void Fail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void Ignore(png_structp, png_const_charp) {}
+
 // Owns the libpng write structures.
 class PngWriteStruct {
 public:
     PngWriteStruct() {
-        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Ignore);
         if (png_)
             info_ = png_create_info_struct(png_);
     }

@@ -1,5 +1,6 @@
 #include "print/PrintOutputFile.h"
 
+#include "base/Stream.h"
 #include "base/TextCodec.h"
 
 #include <QFile>
@@ -7,14 +8,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 namespace rpt {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 OverwriteConsent& Consent() {
     static OverwriteConsent consent;
@@ -55,14 +53,9 @@ void PrintOutputFile::Deliver(std::string_view document, const std::function<boo
             "The print file \"" + SystemTextInMessage(fileName_) +
             "\" cannot be written: " + SystemTextInMessage(file.errorString().toStdString()));
     };
-    // A regular file is written beside the target and renamed at the end, so
-    // that a failed or cancelled job leaves any earlier file as it was. A
-    // device, a named pipe or a socket (/dev/stdout, a printer port) is
-    // written to as it is: renaming would put a file in its place.
-    std::error_code error;
-    const fs::file_status target = fs::status(fileName_, error);
+    // A failed or cancelled job leaves any earlier file as it was.
     std::unique_ptr<QFileDevice> file;
-    if (fs::exists(target) && !fs::is_regular_file(target))
+    if (WrittenInPlace(fileName_))
         file = std::make_unique<QFile>(Path(fileName_));
     else
         file = std::make_unique<QSaveFile>(Path(fileName_));

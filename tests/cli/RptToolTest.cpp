@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -270,6 +272,42 @@ TEST_F(RptTool, NoDisplayIsUsedWhateverPlatformTheSessionChose) {
 
 // Standard output on a full disk: what could not be written fails the
 // command, as any other failure, and says so.
+// A picture written over an earlier file replaces it only when whole: one
+// cut short (here by the file size limit) leaves the earlier file as it was
+// and no scrap beside it, and says so in the tool's words alone. A symbolic
+// link stays one, its target taking the picture.
+TEST_F(RptTool, APictureReplacesWhatItsNameHeldOnlyWhenWhole) {
+    const std::string report = Report({.Pages = 1});
+    auto writeText = [](const std::string& path, const char* text) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    auto readText = [](const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    };
+    const std::string earlier = scratch_.Path("earlier.png");
+    writeText(earlier, "earlier");
+    const ProgramResult cut =
+        RunProgram("sh", {"-c", "trap '' XFSZ; ulimit -f 8; exec \"$0\" render \"$1\" \"$2\"",
+                          RPT_EXE, report, earlier});
+    EXPECT_EQ(cut.Status, 1);
+    EXPECT_EQ(cut.Err, "rpt: Cannot write \"" + earlier + "\"\n");
+    EXPECT_EQ(readText(earlier), "earlier");
+    EXPECT_EQ(QDir(QString::fromStdString(scratch_.Path("")))
+                  .entryList({QStringLiteral("earlier*")}, QDir::Files | QDir::Hidden)
+                  .size(),
+              1);
+
+    const std::string target = scratch_.Path("target.png"), link = scratch_.Path("link.png");
+    writeText(target, "old");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(target), QString::fromStdString(link)));
+    ASSERT_EQ(Rpt({"render", report, link}).Status, 0);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    EXPECT_FALSE(QImage(QString::fromStdString(target)).isNull());
+}
+
 TEST_F(RptTool, OutputThatCannotBeWrittenFailsTheCommand) {
     if (!QFile::exists(QStringLiteral("/dev/full")))
         GTEST_SKIP() << "no /dev/full here";
