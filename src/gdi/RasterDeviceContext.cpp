@@ -916,7 +916,7 @@ struct RasterDeviceContext::Impl {
             SpanFill(interior, RasterShape(kind, shape.Inner));
         } else if (w == 1) {
             SpanOutline(outline, interior, outer);
-            if (Dashes().Styled())
+            if (Dashes().Styled() && !penAsPaths)
                 outline = DashedCurve(kind, l, t, r, b, cornerWidth, cornerHeight, outline);
         } else {
             SpanRing(outline, interior, outer, inner);

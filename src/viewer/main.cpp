@@ -6,7 +6,7 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -21,26 +21,24 @@ constexpr const char* kUsage =
     "See rptview(1); rpt(1) converts, searches and prints reports without a\n"
     "window.\n";
 
-// --help and --version answer on standard output without a window, as a
-// program started from a terminal does; anything else is the report.
-int AnswerAndExit(const char* option) {
-    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0)
-        std::fputs(kUsage, stdout);
-    else
-        std::printf("rptview %s\n", RPT_VERSION);
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-}
-
-bool AsksForAnswer(const char* argument) {
-    return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
-           std::strcmp(argument, "--version") == 0;
+// What --help and --version answer on standard output, without a window,
+// as a program started from a terminal does; nothing for any other first
+// argument, which names the report.
+const char* AnswerTo(std::string_view argument) {
+    if (argument == "--help" || argument == "-h")
+        return kUsage;
+    if (argument == "--version")
+        return "rptview " RPT_VERSION "\n";
+    return nullptr;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && AsksForAnswer(argv[1]))
-        return AnswerAndExit(argv[1]);
+    if (const char* answer = argc > 1 ? AnswerTo(argv[1]) : nullptr) {
+        std::fputs(answer, stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    }
     rpt::EnsureRuntimeFolder();
     QApplication application(argc, argv);
     rpt::SetUpApplication();
